@@ -1,0 +1,12 @@
+#pragma once
+
+#include "render/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Pixel-for-pixel comparison. On a mismatch it writes <name>-expected.png,
+// <name>-actual.png and <name>-diff.png (differing pixels red) into the
+// picture-diffs folder of the build tree and names the first difference.
+::testing::AssertionResult PicturesEqual(const Picture& expected, const Picture& actual, const std::string& name);
