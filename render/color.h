@@ -26,6 +26,7 @@ TColor InvertColor(TColor color);
 // The colour `percent` per cent of the way from `first` to `second`, with the
 // step of each channel rounded exactly as 80-bit extended arithmetic does.
 TColor BlendColors(TColor first, TColor second, std::uint8_t percent);
-// p(n, d) = trunc(round64(round64(n / d) * 100)) for 0 <= n <= d.
-// Throws InvalidFloatOperation when d == 0.
+// p(n, d) = trunc(round64(round64(n / d) * 100)), 0 to 100 for 0 <= n <= d.
+// Other signs and n > d get the same arithmetic on the signed quotient, the
+// result clamped to the int range. Throws InvalidFloatOperation when d == 0.
 int LinePercent(std::int64_t n, std::int64_t d);

@@ -9,11 +9,20 @@ struct ExtendedValue {
     std::uint64_t significand = 0;  // normalised: top bit set unless the value is 0
     int exponent = 0;               // value = significand * 2^exponent
     bool negative = false;
+
+    friend bool operator==(const ExtendedValue&, const ExtendedValue&) = default;
 };
 
-// numerator / denominator rounded to 64 significant bits; denominator > 0.
+// numerator / denominator rounded to 64 significant bits, for any 64-bit
+// operands. A zero denominator has no finite quotient and throws
+// std::domain_error.
 ExtendedValue DivideRounded(std::uint64_t numerator, std::uint64_t denominator);
-// value * factor rounded to 64 significant bits; a negative factor flips the sign.
+// value * factor rounded to 64 significant bits; a negative factor flips the
+// sign, a zero product is {0, 0, sign}. The value need not be normalised.
+// Throws std::range_error when the result would leave the normal range of the
+// 80-bit format (it would overflow to infinity or become subnormal there);
+// values that come from DivideRounded stay far inside it.
 ExtendedValue MultiplyRounded(ExtendedValue value, std::int64_t factor);
-// The integer part, cut toward zero. The value must fit in 63 bits.
+// The integer part, cut toward zero. Values beyond the 64-bit integer range
+// saturate to its nearest end.
 std::int64_t TruncateTowardZero(ExtendedValue value);
