@@ -52,7 +52,8 @@ public:
     SurfaceRect ClipRect() const;
 
     // The ring of columns left..right-1, rows top..bottom-1 in the pen colour,
-    // the inside in the brush colour unless the brush is clear.
+    // the inside in the brush colour unless the brush is clear. Reversed
+    // corners are swapped; zero width or height draws nothing.
     void Rectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
     void MoveTo(std::int64_t x, std::int64_t y);
     // One pixel per step along the longer axis, start drawn, end left out;
@@ -61,7 +62,11 @@ public:
     // Glyph pixels in the font colour, top-left corner of the text at (x, y);
     // with a solid brush the text cell is filled with the brush colour first.
     void TextOut(std::int64_t x, std::int64_t y, std::string_view text);
-    // A 1:1 copy of sourceRect of source onto destRect (equal sizes).
+    // A 1:1 copy of sourceRect of source onto destRect (equal sizes). With
+    // different sizes the overlapping top-left part (the smaller width and
+    // height) is copied; reversed rectangles copy nothing. Pixels whose source
+    // or destination lies outside its picture are skipped. source may be this
+    // surface's own picture, also with overlapping rectangles.
     void CopyRect(SurfaceRect destRect, const Picture& source, SurfaceRect sourceRect);
 
 private:
