@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QInputDevice>
 
 void EnsureQtApplication()
 {
@@ -12,5 +13,9 @@ void EnsureQtApplication()
     static int argc = 1;
     static char name[] = "veltrane-tests";
     static char* argv[] = {name, nullptr};
+    // Input devices that test events create lazily unregister themselves from
+    // Qt's global device list when the application object dies at exit; making
+    // the list first makes it outlive the application object.
+    QInputDevice::devices();
     static QApplication application(argc, argv);
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "render/color.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct MessageBoxRequest {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
+};
+
+// Every modal question, colour choice and file choice of the window goes
+// through here, so tests can script the user's answers.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The button the user answered with; closing the box counts as its escape button.
+    virtual QMessageBox::StandardButton messageBox(const MessageBoxRequest& request) = 0;
+    // The accepted colour, or nothing when the user cancelled.
+    virtual std::optional<TColor> chooseColor(TColor preset) = 0;
+    // The accepted path, or nothing when the user cancelled. `filters` are
+    // name filters such as "Bitmaps (*.bmp)"; the first one is selected.
+    virtual std::optional<QString> chooseSaveFile(const QString& presetPath, const QStringList& filters) = 0;
+};

@@ -1,0 +1,28 @@
+#include "app/application_title.h"
+#include "app/display_check.h"
+#include "app/qt_dialogs.h"
+#include "app/tform1.h"
+#include "model/composition_state.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (const QString problem = MissingDisplayReason(); !problem.isEmpty()) {
+        std::fprintf(stderr, "veltrane: %s\n", problem.toLocal8Bit().constData());
+        return 1;
+    }
+    ExitInsteadOfAbortingOnFatalErrors();
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+
+    CompositionState state;
+    QtDialogs dialogs;
+    TForm1 Form1(state, dialogs);
+    Form1.show();
+    return application.exec();
+}

@@ -1,0 +1,37 @@
+#include "app/picture_view.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPaintEvent>
+
+PictureView::PictureView(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    // Every pixel is painted from the picture; nothing behind it shows through.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+RasterSurface& PictureView::Canvas()
+{
+    if (!surface_) {
+        picture_ = Picture(width(), height());
+        surface_.emplace(picture_);
+    }
+    update();
+    return *surface_;
+}
+
+void PictureView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    if (picture_.width() != width() || picture_.height() != height())
+        painter.fillRect(event->rect(), palette().window());
+    if (picture_.isEmpty())
+        return;
+    // The pixels are already in QImage's RGB32 layout: wrap them, no conversion.
+    const QImage image(reinterpret_cast<const uchar*>(picture_.bits()), picture_.width(), picture_.height(),
+                       static_cast<qsizetype>(picture_.width()) * static_cast<qsizetype>(sizeof(Pixel)),
+                       QImage::Format_RGB32);
+    const QRect area = event->rect() & image.rect();
+    painter.drawImage(area, image, area);
+}

@@ -1,0 +1,44 @@
+#include "app/qt_dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+
+QMessageBox::StandardButton QtDialogs::messageBox(const MessageBoxRequest& request)
+{
+    QMessageBox box(request.icon, request.title, request.text, request.buttons, QApplication::activeWindow());
+    box.setDefaultButton(request.defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::optional<TColor> QtDialogs::chooseColor(TColor preset)
+{
+    const ColorChannels channels = SplitColor(preset);
+    QColorDialog dialog(QColor(channels.Red, channels.Green, channels.Blue), QApplication::activeWindow());
+    // Qt's own dialogs behave the same on every desktop, which the window's tests rely on.
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
+    return MakeColor({static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+                      static_cast<std::uint8_t>(chosen.blue())});
+}
+
+std::optional<QString> QtDialogs::chooseSaveFile(const QString& presetPath, const QStringList& filters)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The name is used exactly as typed and an existing file is replaced without asking.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QString());
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.first());
+    if (!presetPath.isEmpty())
+        dialog.selectFile(presetPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}

@@ -1,0 +1,78 @@
+#include "app/radio_group.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+RadioGroup::RadioGroup(const QString& caption, const std::vector<std::string_view>& items, HandlerGuard& guard,
+                       QWidget* parent)
+    : QGroupBox(caption, parent), guard_(guard), group_(new QButtonGroup(this))
+{
+    for (const std::string_view text : items) {
+        auto* item = new QRadioButton(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), this);
+        group_->addButton(item, static_cast<int>(items_.size()));
+        items_.push_back(item);
+    }
+    if (!items_.empty())
+        items_.front()->setChecked(true);
+    makeSelectedItemTheTabStop();
+    // Only the user's changes arrive here: setItemIndex blocks the group's signals.
+    connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (!checked)
+            return;
+        makeSelectedItemTheTabStop();
+        guard_.run([this] { fireClick(); });
+    });
+}
+
+int RadioGroup::ItemIndex() const
+{
+    return group_->checkedId();
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    if (index < 0 || index >= static_cast<int>(items_.size()) || index == ItemIndex())
+        return;
+    {
+        const QSignalBlocker blocker(group_);
+        items_[static_cast<std::size_t>(index)]->setChecked(true);
+    }
+    makeSelectedItemTheTabStop();
+    fireClick();
+}
+
+QRadioButton* RadioGroup::item(int index) const
+{
+    return items_.at(static_cast<std::size_t>(index));
+}
+
+// The items share the height below the caption evenly, as the classic
+// radio group control arranges them.
+void RadioGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    if (items_.empty())
+        return;
+    const int count = static_cast<int>(items_.size());
+    const int textHeight = QFontMetrics(font()).height();
+    const int itemsArea = height() - textHeight - 5;
+    const int itemHeight = itemsArea / count;
+    const int topMargin = textHeight + 1 + (itemsArea % count) / 2;
+    for (int i = 0; i < count; ++i)
+        items_[static_cast<std::size_t>(i)]->setGeometry(8, topMargin + i * itemHeight, width() - 10, itemHeight);
+}
+
+// Tab enters the group at its selected item; the arrow keys move between items.
+void RadioGroup::makeSelectedItemTheTabStop()
+{
+    for (QRadioButton* item : items_)
+        item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void RadioGroup::fireClick()
+{
+    if (OnClick)
+        OnClick();
+}

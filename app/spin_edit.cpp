@@ -1,0 +1,163 @@
+#include "app/spin_edit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QToolButton>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int ArrowButtonWidth = 16;
+
+QToolButton* makeArrowButton(Qt::ArrowType arrow, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setArrowType(arrow);
+    button->setAutoRepeat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::ArrowCursor);
+    return button;
+}
+
+}  // namespace
+
+std::int32_t ReadSpinValue(QStringView text)
+{
+    qsizetype position = 0;
+    const bool negative = !text.isEmpty() && text.front() == QLatin1Char('-');
+    if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+')))
+        position = 1;
+    if (position == text.size())
+        return 0;
+    // Magnitudes are collected in 64 bits and given up as soon as they cannot
+    // be a 32-bit value, so no digit string can overflow.
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; position < text.size(); ++position) {
+        const char16_t unit = text[position].unicode();
+        if (unit < u'0' || unit > u'9')
+            return 0;
+        magnitude = magnitude * 10 + (unit - u'0');
+        if (magnitude > limit)
+            return 0;
+    }
+    if (negative)
+        return static_cast<std::int32_t>(-magnitude);
+    return magnitude < limit ? static_cast<std::int32_t>(magnitude) : 0;
+}
+
+SpinEdit::SpinEdit(HandlerGuard& guard, QWidget* parent)
+    : QLineEdit(QStringLiteral("0"), parent),
+      guard_(guard),
+      upButton_(makeArrowButton(Qt::UpArrow, this)),
+      downButton_(makeArrowButton(Qt::DownArrow, this))
+{
+    setTextMargins(0, 0, ArrowButtonWidth, 0);
+    // textEdited comes from the user only (typing, deleting, cutting, pasting);
+    // changes from code go through setValue, which calls OnChange directly.
+    connect(this, &QLineEdit::textEdited, this, [this] { guard_.run([this] { fireChange(); }); });
+    // Pressing an arrow puts the focus into this box first, as a click into it would.
+    for (QToolButton* button : {upButton_, downButton_})
+        connect(button, &QToolButton::pressed, this, [this] {
+            if (!hasFocus())
+                setFocus(Qt::MouseFocusReason);
+        });
+    connect(upButton_, &QToolButton::clicked, this, [this] { guard_.run([this] { stepBy(1); }); });
+    connect(downButton_, &QToolButton::clicked, this, [this] { guard_.run([this] { stepBy(-1); }); });
+}
+
+std::int32_t SpinEdit::Value() const
+{
+    return ReadSpinValue(text());
+}
+
+void SpinEdit::setValue(std::int64_t value)
+{
+    const QString shown = QString::number(std::clamp<std::int64_t>(value, MinValue, MaxValue));
+    if (shown == text())
+        return;
+    setText(shown);
+    fireChange();
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        guard_.run([this] { stepBy(1); });
+        return;
+    case Qt::Key_Down:
+        guard_.run([this] { stepBy(-1); });
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        refuseKey();
+        return;
+    default:
+        break;
+    }
+    // Shortcuts (Ctrl+V, Alt+...) and control characters (Backspace, Delete,
+    // Escape) are editing keys; only printable characters are checked.
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!shortcut) {
+        const QString typed = event->text();
+        const bool refused = std::any_of(typed.begin(), typed.end(),
+                                         [this](QChar character) { return character.isPrint() && !takesCharacter(character); });
+        if (refused) {
+            refuseKey();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Another window or a menu taking the focus is not leaving the box: the
+    // focus comes back here when the window is active again.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    const std::int32_t value = Value();
+    if (value < MinValue || value > MaxValue)
+        guard_.run([this, value] { setValue(value); });
+}
+
+void SpinEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    const int frame = 1;
+    const int upHeight = (height() - 2 * frame) / 2;
+    const int left = width() - frame - ArrowButtonWidth;
+    upButton_->setGeometry(left, frame, ArrowButtonWidth, upHeight);
+    downButton_->setGeometry(left, frame + upHeight, ArrowButtonWidth, height() - 2 * frame - upHeight);
+}
+
+bool SpinEdit::takesCharacter(QChar character) const
+{
+    if ((character >= QLatin1Char('0') && character <= QLatin1Char('9')) || character == QLatin1Char('+') ||
+        character == QLatin1Char('-'))
+        return true;
+    return locale().decimalPoint().contains(character);
+}
+
+void SpinEdit::refuseKey()
+{
+    QApplication::beep();
+    emit keyRefused();
+}
+
+void SpinEdit::stepBy(int delta)
+{
+    setValue(std::int64_t{Value()} + delta);
+}
+
+void SpinEdit::fireChange()
+{
+    if (OnChange)
+        OnChange();
+}

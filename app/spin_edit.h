@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/handler_guard.h"
+
+#include <QLineEdit>
+#include <QStringView>
+
+#include <cstdint>
+#include <functional>
+
+class QToolButton;
+
+// The value a spin box's text stands for: a decimal whole number with an
+// optional sign that fits in 32 bits. Any other text reads as 0.
+std::int32_t ReadSpinValue(QStringView text);
+
+// A one-line number box with up and down arrows at its right edge. Unlike
+// QSpinBox it keeps whatever the user types, also out of range or not a number
+// at all, and brings the value into 0..500 only when the focus leaves it.
+class SpinEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    static constexpr std::int32_t MinValue = 0;
+    static constexpr std::int32_t MaxValue = 500;
+
+    SpinEdit(HandlerGuard& guard, QWidget* parent = nullptr);
+
+    // The text read by ReadSpinValue, not clamped.
+    std::int32_t Value() const;
+    // Shows the value clamped into MinValue..MaxValue. When that changes the
+    // text, OnChange runs once before this returns.
+    void setValue(std::int64_t value);
+
+    // Runs on every change of the text, by the user or by setValue.
+    std::function<void()> OnChange;
+
+signals:
+    // A typed character the box does not take; it beeps as well.
+    void keyRefused();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool takesCharacter(QChar character) const;
+    void refuseKey();
+    void stepBy(int delta);
+    void fireChange();
+
+    HandlerGuard& guard_;
+    QToolButton* upButton_;
+    QToolButton* downButton_;
+};

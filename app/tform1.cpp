@@ -1,0 +1,216 @@
+#include "app/tform1.h"
+
+#include "app/application_title.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <vector>
+
+namespace {
+
+constexpr QPoint WindowPosition(196, 121);
+constexpr QSize ClientSize(651, 513);
+
+// Stand-ins of the same pixel sizes for the classic fonts: "MS Sans Serif"
+// 8 pt is 11 pixels high, "Courier New" 12 pt is 16 pixels high at 96 dpi.
+QFont windowFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont colorLabelFont()
+{
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setPixelSize(16);
+    return font;
+}
+
+template <typename Control>
+Control* place(Control* control, int left, int top, int width, int height)
+{
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QPushButton* makeButton(const char* caption, QWidget* parent, int left, int top, int width, int height)
+{
+    return place(new QPushButton(QString::fromUtf8(caption), parent), left, top, width, height);
+}
+
+QLabel* makeLabel(const char* caption, QWidget* parent, int left, int top, int width, int height)
+{
+    return place(new QLabel(QString::fromUtf8(caption), parent), left, top, width, height);
+}
+
+ColorLabel* makeColorLabel(const char* caption, QWidget* parent, int left, int top, int width, int height)
+{
+    auto* label = place(new ColorLabel(QString::fromUtf8(caption), parent), left, top, width, height);
+    label->setFont(colorLabelFont());
+    return label;
+}
+
+}  // namespace
+
+TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint),
+      SavePictureDialog1(dialogs),
+      ColorDialog1(dialogs),
+      state_(state),
+      dialogs_(dialogs),
+      guard_(dialogs)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(ApplicationTitle));
+    setFont(windowFont());
+    // The window is painted in the colour of button faces.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, colors.color(QPalette::Button));
+    setPalette(colors);
+    setAutoFillBackground(true);
+    setFixedSize(ClientSize);
+    move(WindowPosition);
+
+    createControls();
+    wireEvents();
+    setTabOrder();
+    guard_.run([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1()
+{
+    guard_.run([this] { FormDestroy(this); });
+}
+
+void TForm1::createControls()
+{
+    Image1 = place(new PictureView(this), 8, 8, 500, 500);
+
+    Label10 = makeColorLabel("Back Color", this, 528, 360, 100, 18);
+    Label10->setColor(0x000000);
+    Label10->setTextColor(0xFFFFFF);
+
+    ComboBox1 = place(new QComboBox(this), 520, 8, 121, 21);
+    Button1 = makeButton("New", this, 520, 32, 57, 25);
+    Button2 = makeButton("Remove", this, 584, 32, 57, 25);
+
+    GroupBox1 = place(new QGroupBox(QStringLiteral("Rect #"), this), 520, 64, 121, 289);
+    Label2 = makeLabel("X:", GroupBox1, 8, 16, 10, 13);
+    Label3 = makeLabel("Y:", GroupBox1, 8, 40, 10, 13);
+    Label4 = makeLabel("W:", GroupBox1, 8, 80, 14, 13);
+    Label5 = makeLabel("H:", GroupBox1, 8, 104, 11, 13);
+    // "From" and "To" start in the window's own colours.
+    const TColor faceColor = FromQColor(palette().color(QPalette::Button));
+    const TColor textColor = FromQColor(palette().color(QPalette::WindowText));
+    Label6 = makeColorLabel("From", GroupBox1, 8, 120, 40, 18);
+    Label7 = makeColorLabel("To", GroupBox1, 88, 120, 20, 18);
+    for (ColorLabel* label : {Label6, Label7}) {
+        label->setColor(faceColor);
+        label->setTextColor(textColor);
+    }
+    SpinEdit1 = place(new SpinEdit(guard_, GroupBox1), 24, 16, 73, 22);
+    SpinEdit2 = place(new SpinEdit(guard_, GroupBox1), 24, 40, 73, 22);
+    Button5 = makeButton("Render This", GroupBox1, 8, 256, 105, 25);
+    const std::vector<std::string_view> styleItems(StyleItemTexts.begin(), StyleItemTexts.end());
+    RadioGroup1 = place(new RadioGroup(QStringLiteral("Style"), styleItems, guard_, GroupBox1), 8, 136, 105, 113);
+
+    // W and H belong to the window, not to the group box, and lie over it.
+    SpinEdit3 = place(new SpinEdit(guard_, this), 544, 136, 73, 22);
+    SpinEdit4 = place(new SpinEdit(guard_, this), 544, 160, 73, 22);
+    SpinEdit3->raise();
+    SpinEdit4->raise();
+
+    Button3 = makeButton("Test Render", this, 520, 384, 121, 25);
+    Button4 = makeButton("Save", this, 520, 480, 57, 25);
+    Button6 = makeButton("Render to Memory", this, 520, 416, 121, 25);
+    Button7 = makeButton("Close", this, 584, 480, 57, 25);
+    Button8 = makeButton("Show Memory Image", this, 520, 448, 121, 25);
+}
+
+// Only these events run handlers. Changes that code makes to a spin box or
+// the style group run their handler directly (nested in the running
+// handler); everything the user does starts inside the handler guard.
+void TForm1::wireEvents()
+{
+    connectClick(Button1, &TForm1::Button1Click);
+    connectClick(Button2, &TForm1::Button2Click);
+    connectClick(Button3, &TForm1::Button3Click);
+    connectClick(Button4, &TForm1::Button4Click);
+    connectClick(Button5, &TForm1::Button5Click);
+    connectClick(Button6, &TForm1::Button6Click);
+    connectClick(Button7, &TForm1::Button7Click);
+    connectClick(Button8, &TForm1::Button8Click);
+    connectClick(Label6, &TForm1::Label6Click);
+    connectClick(Label7, &TForm1::Label7Click);
+    connectClick(Label10, &TForm1::Label10Click);
+    // activated comes from the user's choice only, never from code.
+    connect(ComboBox1, &QComboBox::activated, this, [this] { guard_.run([this] { ComboBox1Change(ComboBox1); }); });
+    SpinEdit1->OnChange = [this] { SpinEdit1Change(SpinEdit1); };
+    SpinEdit2->OnChange = [this] { SpinEdit2Change(SpinEdit2); };
+    SpinEdit3->OnChange = [this] { SpinEdit3Change(SpinEdit3); };
+    SpinEdit4->OnChange = [this] { SpinEdit4Change(SpinEdit4); };
+    RadioGroup1->OnClick = [this] { RadioGroup1Click(RadioGroup1); };
+}
+
+void TForm1::connectClick(QPushButton* button, Handler handler)
+{
+    connect(button, &QPushButton::clicked, this, [this, button, handler] { guard_.run([&] { (this->*handler)(button); }); });
+}
+
+void TForm1::connectClick(ColorLabel* label, Handler handler)
+{
+    connect(label, &ColorLabel::clicked, this, [this, label, handler] { guard_.run([&] { (this->*handler)(label); }); });
+}
+
+// SpinEdit3 and SpinEdit4 come after the whole group box; the style group is
+// one stop, at its selected item.
+void TForm1::setTabOrder()
+{
+    const std::vector<QWidget*> order = {
+        ComboBox1, Button1,  Button2,  SpinEdit1, SpinEdit2, Button5, RadioGroup1->item(0),
+        SpinEdit3, SpinEdit4, Button3, Button4,   Button6,   Button7, Button8,
+    };
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (int item = 1; item < GradientStyleCount; ++item)
+        QWidget::setTabOrder(RadioGroup1->item(item - 1), RadioGroup1->item(item));
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    CloseAction action = CloseAction::Close;
+    // A failure while closing (a failed save) keeps the window open.
+    const bool finished = guard_.run([&] { FormClose(this, action); });
+    if (finished && action == CloseAction::Close)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::FormCreate(QObject*)
+{
+    state_.MemoryImage = Picture();
+    state_.BackgroundImage = Picture();
+    RasterSurface& display = Image1->Canvas();
+    FillWithBackColor(display, BackColor());
+    display.font.name = "Courier";
+    display.font.sizePoints = 10;
+    display.font.color = InvertColor(BackColor());
+    state_.MemoryImage = display.picture();
+    state_.BackgroundImage = display.picture();
+    state_.RectCount = 0;
+}
+
+void TForm1::FormDestroy(QObject*)
+{
+    state_.MemoryImage = Picture();
+    state_.BackgroundImage = Picture();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/color_label.h"
+#include "app/dialog_components.h"
+#include "app/dialogs.h"
+#include "app/handler_guard.h"
+#include "app/picture_view.h"
+#include "app/radio_group.h"
+#include "app/spin_edit.h"
+#include "model/composition_state.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// What the close handler decides: the window closes, or it stays open.
+enum class CloseAction { Close, StayOpen };
+
+// The main window. It holds its controls under the names of the window
+// description and routes their events to the handlers; the composition it
+// works on is owned by the caller and outlives the window.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    PictureView* Image1;
+    ColorLabel* Label10;
+    QComboBox* ComboBox1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QGroupBox* GroupBox1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    ColorLabel* Label6;
+    ColorLabel* Label7;
+    SpinEdit* SpinEdit1;
+    SpinEdit* SpinEdit2;
+    QPushButton* Button5;
+    RadioGroup* RadioGroup1;
+    SpinEdit* SpinEdit3;
+    SpinEdit* SpinEdit4;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button6;
+    QPushButton* Button7;
+    QPushButton* Button8;
+    SavePictureDialog SavePictureDialog1;
+    ColorDialog ColorDialog1;
+
+    void FormCreate(QObject* Sender);
+    void FormClose(QObject* Sender, CloseAction& Action);
+    void FormDestroy(QObject* Sender);
+
+    void Button1Click(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void ComboBox1Change(QObject* Sender);
+    void SpinEdit1Change(QObject* Sender);
+    void SpinEdit2Change(QObject* Sender);
+    void SpinEdit3Change(QObject* Sender);
+    void SpinEdit4Change(QObject* Sender);
+    void RadioGroup1Click(QObject* Sender);
+    void Label6Click(QObject* Sender);
+    void Label7Click(QObject* Sender);
+
+    void Button3Click(QObject* Sender);
+    void Button5Click(QObject* Sender);
+    void Button6Click(QObject* Sender);
+    void Button8Click(QObject* Sender);
+    void Label10Click(QObject* Sender);
+
+    void Button4Click(QObject* Sender);
+    void Button7Click(QObject* Sender);
+
+    void ShowColorInLabel(ColorLabel* label, TColor colour);
+    void ShowRectInControls(GradientRect record);
+    void RenderAllToMemory();
+    void ReportDone();
+
+    // The background colour is the colour of the "Back Color" label.
+    TColor BackColor() const { return Label10->color(); }
+
+    // How often the outline overlay was rebuilt, for tests that count redraws.
+    int overlayRedrawCount() const { return overlayRedraws_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    using Handler = void (TForm1::*)(QObject*);
+
+    void createControls();
+    void wireEvents();
+    void setTabOrder();
+    void connectClick(QPushButton* button, Handler handler);
+    void connectClick(ColorLabel* label, Handler handler);
+
+    int selectedSlot() const;
+    void editSelectedRecord(const std::function<void(GradientRect&)>& edit);
+    void chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour);
+    void renderAllRecords();
+    void redrawOverlay();
+
+    CompositionState& state_;
+    Dialogs& dialogs_;
+    HandlerGuard guard_;
+    int overlayRedraws_ = 0;
+};

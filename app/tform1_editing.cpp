@@ -1,0 +1,170 @@
+#include "app/tform1.h"
+
+#include "app/application_title.h"
+#include "render/overlay.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+
+#include <span>
+
+namespace {
+
+// A record field is the 32-bit sum a 32-bit machine add gives: the user can
+// type any 32-bit value, and the sum wraps around instead of overflowing.
+std::int32_t addWrapping(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{a} + std::int64_t{b}));
+}
+
+std::int32_t subtractWrapping(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{a} - std::int64_t{b}));
+}
+
+QString numbered(const char* prefix, int number)
+{
+    return QString::fromUtf8(prefix) + QString::number(number);
+}
+
+}  // namespace
+
+void TForm1::Button1Click(QObject*)
+{
+    if (state_.RectCount >= RectSlotCount) {
+        dialogs_.messageBox({QStringLiteral("All %1 rectangles are in use. Remove one before adding another.")
+                                 .arg(RectSlotCount),
+                             QString::fromUtf8(ApplicationTitle), QMessageBox::Information, QMessageBox::Ok,
+                             QMessageBox::Ok});
+        return;
+    }
+    const std::uint8_t n = state_.RectCount;
+    ComboBox1->addItem(numbered("Rect#", n));
+    state_.RectTable[n] = DefaultRect();
+    ComboBox1->setCurrentIndex(n);
+    ShowRectInControls(state_.RectTable[n]);
+    GroupBox1->setTitle(numbered("Rec #", n));
+    state_.RectCount = static_cast<std::uint8_t>(n + 1);
+    redrawOverlay();
+}
+
+void TForm1::Button2Click(QObject*)
+{
+    const MessageBoxRequest question{QStringLiteral("Are you sure?"), QStringLiteral("Confirm Delete"),
+                                     QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
+    if (dialogs_.messageBox(question) != QMessageBox::Yes)
+        return;
+    const int i = selectedSlot();
+    if (i < 0)
+        return;
+    for (int slot = i + 1; slot < state_.RectCount; ++slot)
+        state_.RectTable[slot - 1] = state_.RectTable[slot];
+    ComboBox1->removeItem(i);
+    // The list would select a neighbour; a removal leaves nothing selected.
+    ComboBox1->setCurrentIndex(-1);
+    state_.RectCount = static_cast<std::uint8_t>(state_.RectCount - 1);
+}
+
+void TForm1::ComboBox1Change(QObject*)
+{
+    const int i = selectedSlot();
+    ShowRectInControls(state_.RectTable.at(static_cast<std::size_t>(i)));
+    GroupBox1->setTitle(numbered("Rec #", i));
+    redrawOverlay();
+}
+
+void TForm1::SpinEdit1Change(QObject*)
+{
+    editSelectedRecord([this](GradientRect& record) {
+        record.Left = SpinEdit1->Value();
+        record.Right = addWrapping(SpinEdit3->Value(), record.Left);
+    });
+}
+
+void TForm1::SpinEdit2Change(QObject*)
+{
+    editSelectedRecord([this](GradientRect& record) {
+        record.Top = SpinEdit2->Value();
+        record.Bottom = addWrapping(SpinEdit4->Value(), record.Top);
+    });
+}
+
+void TForm1::SpinEdit3Change(QObject*)
+{
+    editSelectedRecord([this](GradientRect& record) { record.Right = addWrapping(SpinEdit3->Value(), record.Left); });
+}
+
+void TForm1::SpinEdit4Change(QObject*)
+{
+    editSelectedRecord([this](GradientRect& record) { record.Bottom = addWrapping(SpinEdit4->Value(), record.Top); });
+}
+
+void TForm1::RadioGroup1Click(QObject*)
+{
+    editSelectedRecord(
+        [this](GradientRect& record) { record.Style = static_cast<std::uint8_t>(RadioGroup1->ItemIndex()); });
+}
+
+void TForm1::Label6Click(QObject*)
+{
+    chooseRecordColor(Label6, &GradientRect::FromColor);
+}
+
+void TForm1::Label7Click(QObject*)
+{
+    chooseRecordColor(Label7, &GradientRect::ToColor);
+}
+
+void TForm1::ShowColorInLabel(ColorLabel* label, TColor colour)
+{
+    label->setColor(colour);
+    label->setTextColor(InvertColor(colour));
+}
+
+// The record arrives as a copy: the handlers that the changed controls run
+// write into the table meanwhile, and must not change what is loaded.
+void TForm1::ShowRectInControls(GradientRect record)
+{
+    SpinEdit1->setValue(record.Left);
+    SpinEdit2->setValue(record.Top);
+    SpinEdit3->setValue(subtractWrapping(record.Right, record.Left));
+    SpinEdit4->setValue(subtractWrapping(record.Bottom, record.Top));
+    RadioGroup1->setItemIndex(record.Style);
+    ShowColorInLabel(Label6, record.FromColor);
+    ShowColorInLabel(Label7, record.ToColor);
+}
+
+int TForm1::selectedSlot() const
+{
+    return ComboBox1->currentIndex();
+}
+
+void TForm1::editSelectedRecord(const std::function<void(GradientRect&)>& edit)
+{
+    const int i = selectedSlot();
+    if (i < 0)
+        return;
+    edit(state_.RectTable.at(static_cast<std::size_t>(i)));
+    redrawOverlay();
+}
+
+void TForm1::chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour)
+{
+    const int i = selectedSlot();
+    if (i < 0)
+        return;
+    GradientRect& record = state_.RectTable.at(static_cast<std::size_t>(i));
+    ColorDialog1.Color = record.*colour;
+    if (!ColorDialog1.Execute())
+        return;
+    record.*colour = ColorDialog1.Color;
+    ShowColorInLabel(label, ColorDialog1.Color);
+    redrawOverlay();
+}
+
+void TForm1::redrawOverlay()
+{
+    ++overlayRedraws_;
+    RedrawOverlay(Image1->Canvas(), state_.BackgroundImage,
+                  std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount), BackColor());
+}

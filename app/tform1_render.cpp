@@ -1,0 +1,84 @@
+#include "app/tform1.h"
+
+#include "render/fills.h"
+
+#include <QComboBox>
+
+void TForm1::Button5Click(QObject*)
+{
+    const int i = selectedSlot();
+    if (i < 0)
+        return;
+    RasterSurface& display = Image1->Canvas();
+    display.picture() = state_.BackgroundImage;
+    RenderRect(display, state_.RectTable.at(static_cast<std::size_t>(i)));
+}
+
+void TForm1::Button3Click(QObject*)
+{
+    FillWithBackColor(Image1->Canvas(), BackColor());
+    renderAllRecords();
+    state_.DisplayIsMemoryImage = false;
+    state_.BackgroundImage = Image1->picture();
+    ReportDone();
+}
+
+void TForm1::Button6Click(QObject*)
+{
+    if (state_.MemoryImageExists) {
+        const MessageBoxRequest question{QStringLiteral("Memory Image already exists! Overwrite?"),
+                                         QStringLiteral("Memory Warning"), QMessageBox::Warning,
+                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
+        if (dialogs_.messageBox(question) != QMessageBox::Yes)
+            return;
+    }
+    RenderAllToMemory();
+    state_.MemoryImageSaved = false;
+    ReportDone();
+}
+
+void TForm1::Button8Click(QObject*)
+{
+    if (state_.MemoryImageExists) {
+        Image1->Canvas().picture() = state_.MemoryImage;
+        return;
+    }
+    dialogs_.messageBox({QStringLiteral("No Image rendered!"), QStringLiteral("Memory Error"), QMessageBox::Critical,
+                         QMessageBox::Ok, QMessageBox::Ok});
+}
+
+void TForm1::Label10Click(QObject*)
+{
+    ColorDialog1.Color = BackColor();
+    if (!ColorDialog1.Execute())
+        return;
+    ShowColorInLabel(Label10, ColorDialog1.Color);
+    RasterSurface& display = Image1->Canvas();
+    FillWithBackColor(display, BackColor());
+    display.font.color = InvertColor(BackColor());
+    state_.BackgroundImage = display.picture();
+    redrawOverlay();
+}
+
+void TForm1::RenderAllToMemory()
+{
+    renderAllRecords();
+    state_.MemoryImage = Image1->picture();
+    state_.MemoryImageExists = true;
+    state_.DisplayIsMemoryImage = true;
+}
+
+void TForm1::ReportDone()
+{
+    dialogs_.messageBox({QStringLiteral("Operation complete!"), QStringLiteral("System Result"),
+                         QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+// Slot order, over whatever the display shows: a later record lies over an earlier one.
+void TForm1::renderAllRecords()
+{
+    RasterSurface& display = Image1->Canvas();
+    const std::uint8_t count = state_.RectCount;
+    for (std::uint8_t i = 0; i < count; ++i)
+        RenderRect(display, state_.RectTable[i]);
+}

@@ -1,0 +1,96 @@
+# Shared steps of the end-to-end checks: a private Xvfb server, the program
+# on it, and its main window. Source it; it defines functions only.
+
+# Exit code CTest reads as "skipped".
+readonly E2E_SKIP=77
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+e2e_require_tools() {
+  local tool
+  for tool in Xvfb xdotool xwininfo xprop import convert; do
+    if ! command -v "$tool" >/dev/null; then
+      if [[ $tool == Xvfb ]]; then
+        echo "SKIP: Xvfb is not installed" >&2
+        exit "$E2E_SKIP"
+      fi
+      e2e_fail "$tool is not installed (bash scripts/install-deps.sh installs it)"
+    fi
+  done
+}
+
+# Starts Xvfb on a display it picks itself (so parallel runs cannot collide);
+# sets DISPLAY and XVFB_PID.
+e2e_start_xvfb() {
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$number_file" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local waited
+  for waited in $(seq 100); do
+    if [[ -s $number_file ]]; then
+      export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+      rm -f "$number_file"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$number_file"
+  e2e_fail "could not start Xvfb"
+}
+
+# Starts the program on the Xvfb display; sets APP_PID and WINDOW_ID.
+e2e_start_app() {
+  local binary=$1
+  QT_QPA_PLATFORM=xcb "$binary" >"${E2E_LOG:-/dev/null}" 2>&1 &
+  APP_PID=$!
+  WINDOW_ID=""
+  local waited
+  for waited in $(seq 100); do
+    WINDOW_ID=$(xdotool search --onlyvisible --name '^Veltrane V1\.0$' 2>/dev/null | head -n 1 || true)
+    [[ -n $WINDOW_ID ]] && break
+    kill -0 "$APP_PID" 2>/dev/null || e2e_fail "the program ended before its window appeared"
+    sleep 0.1
+  done
+  [[ -n $WINDOW_ID ]] || e2e_fail "no window captioned \"Veltrane V1.0\" appeared"
+  # Let the first paint finish before anyone looks at the pixels.
+  sleep 0.5
+}
+
+e2e_cleanup() {
+  if [[ -n ${APP_PID:-} ]]; then kill "$APP_PID" 2>/dev/null || true; fi
+  if [[ -n ${XVFB_PID:-} ]]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+}
+
+# Waits up to five seconds for the program to end; sets APP_EXIT_CODE to its
+# exit code, or to "still running".
+e2e_wait_for_exit() {
+  local waited
+  APP_EXIT_CODE="still running"
+  for waited in $(seq 50); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      APP_EXIT_CODE=0
+      wait "$APP_PID" || APP_EXIT_CODE=$?
+      APP_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
+# Clicks at (x, y) of the main window's client area.
+e2e_click() {
+  xdotool mousemove --window "$WINDOW_ID" "$1" "$2" click 1
+  sleep 0.2
+}
+
+# The colour of one pixel of a PNG as "r,g,b".
+e2e_pixel() {
+  local p="p{$2,$3}"
+  convert "$1" -format "%[fx:round(255*$p.r)],%[fx:round(255*$p.g)],%[fx:round(255*$p.b)]" info:
+}

@@ -1,0 +1,356 @@
+#include "app/spin_edit.h"
+#include "support/qt_test_application.h"
+#include "support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct ReadCase {
+    const char* text;
+    std::int32_t value;
+};
+
+const ReadCase readCases[] = {
+    {"0", 0},
+    {"7", 7},
+    {"700", 700},
+    {"007", 7},
+    {"+42", 42},
+    {"-5", -5},
+    {"-0", 0},
+    {"", 0},
+    {"-", 0},
+    {"+", 0},
+    {"--1", 0},
+    {"1-", 0},
+    {"+-1", 0},
+    {" 5", 0},
+    {"5 ", 0},
+    {"1.5", 0},
+    {"1,5", 0},
+    {"abc", 0},
+    {"$1F", 0},
+    {"2147483647", INT_MAX},
+    {"-2147483648", INT_MIN},
+    {"2147483648", 0},
+    {"-2147483649", 0},
+    {"99999999999", 0},
+    {"00000000000000000000000012", 12},
+    {"184467440737095516170", 0},
+};
+
+TEST(ReadSpinValue, ReadsSigned32BitDecimalsAndEverythingElseAsZero)
+{
+    for (const ReadCase& c : readCases)
+        EXPECT_EQ(ReadSpinValue(QString::fromLatin1(c.text)), c.value) << "text \"" << c.text << "\"";
+}
+
+// One box and a second focusable control in a shown, active window.
+class SpinEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApplication();
+        host = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(host.get());
+        box = new SpinEdit(guard, host.get());
+        other = new QLineEdit(host.get());
+        layout->addWidget(box);
+        layout->addWidget(other);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        box->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(box->hasFocus());
+    }
+
+    // Starts the box with `text` as if typed, then counts from zero.
+    void startWith(const QString& text)
+    {
+        box->setText(text);
+        changes = 0;
+        valuesSeen.clear();
+        box->OnChange = [this] {
+            ++changes;
+            valuesSeen.push_back(box->Value());
+            textsSeen.push_back(box->text());
+        };
+    }
+
+    void selectAllAndType(const QString& keys)
+    {
+        box->selectAll();
+        QTest::keyClicks(box, keys);
+    }
+
+    QToolButton* arrow(Qt::ArrowType type) const
+    {
+        for (QToolButton* button : box->findChildren<QToolButton*>())
+            if (button->arrowType() == type)
+                return button;
+        return nullptr;
+    }
+
+    ScriptedDialogs dialogs;
+    HandlerGuard guard{dialogs};
+    std::unique_ptr<QWidget> host;
+    SpinEdit* box = nullptr;
+    QLineEdit* other = nullptr;
+    int changes = 0;
+    std::vector<std::int32_t> valuesSeen;
+    std::vector<QString> textsSeen;
+};
+
+struct TypingCase {
+    const char* keys;  // typed over the selected "0"; '\b' is Backspace, '\r' Enter
+    const char* text;
+    std::int32_t value;
+    int changes;
+    int refused;
+};
+
+const TypingCase typingCases[] = {
+    {"7", "7", 7, 1, 0},
+    {"70", "70", 70, 2, 0},
+    {"700", "700", 700, 3, 0},
+    {"\b", "", 0, 1, 0},
+    {"-", "-", 0, 1, 0},
+    {"+", "+", 0, 1, 0},
+    {"-0", "-0", 0, 2, 0},
+    {"-5", "-5", -5, 2, 0},
+    {"+42", "+42", 42, 3, 0},
+    {"2147483647", "2147483647", INT_MAX, 10, 0},
+    {"-2147483648", "-2147483648", INT_MIN, 11, 0},
+    {"99999999999", "99999999999", 0, 11, 0},
+    {"1.5", "1.5", 0, 3, 0},
+    {"1,5", "15", 15, 2, 1},
+    {"12a", "12", 12, 2, 1},
+    {"x", "0", 0, 0, 1},
+    {" ", "0", 0, 0, 1},
+    {"\r", "0", 0, 0, 1},
+    {"4\r2", "42", 42, 2, 1},
+    {"55\b", "5", 5, 3, 0},
+};
+
+TEST_F(SpinEditTest, EveryTypedChangeRunsTheHandlerOnceAndReadsUnclamped)
+{
+    ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
+    for (const TypingCase& c : typingCases) {
+        startWith(QStringLiteral("0"));
+        QSignalSpy refusals(box, &SpinEdit::keyRefused);
+        selectAllAndType(QString::fromLatin1(c.keys));
+        const std::string keys = QString::fromLatin1(c.keys).toStdString();
+        EXPECT_EQ(box->text().toStdString(), c.text) << "keys \"" << keys << "\"";
+        EXPECT_EQ(box->Value(), c.value) << "keys \"" << keys << "\"";
+        EXPECT_EQ(changes, c.changes) << "keys \"" << keys << "\"";
+        EXPECT_EQ(refusals.count(), c.refused) << "keys \"" << keys << "\"";
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(SpinEditTest, HandlerSeesTheNewTextAlready)
+{
+    startWith(QStringLiteral("0"));
+    selectAllAndType(QStringLiteral("700"));
+    EXPECT_EQ(valuesSeen, (std::vector<std::int32_t>{7, 70, 700}));
+}
+
+TEST_F(SpinEditTest, TakesTheLocalesDecimalSeparatorOnly)
+{
+    box->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    startWith(QStringLiteral("0"));
+    QSignalSpy refusals(box, &SpinEdit::keyRefused);
+    selectAllAndType(QStringLiteral("1,5"));
+    EXPECT_EQ(box->text(), QStringLiteral("1,5"));
+    EXPECT_EQ(box->Value(), 0);
+    EXPECT_EQ(refusals.count(), 0);
+    selectAllAndType(QStringLiteral("1.5"));
+    EXPECT_EQ(box->text(), QStringLiteral("15"));
+    EXPECT_EQ(refusals.count(), 1);
+}
+
+TEST_F(SpinEditTest, CutPasteAndDeleteAreEditsToo)
+{
+    startWith(QStringLiteral("123"));
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(changes, 1);
+
+    // Pasted text is kept as it is, even when it is no number.
+    QApplication::clipboard()->setText(QStringLiteral("12x"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("12x"));
+    EXPECT_EQ(box->Value(), 0);
+    EXPECT_EQ(changes, 2);
+
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), QStringLiteral("2x"));
+    EXPECT_EQ(changes, 3);
+}
+
+struct SetCase {
+    const char* before;
+    std::int64_t value;
+    const char* after;
+    int changes;
+};
+
+const SetCase setCases[] = {
+    {"0", 0, "0", 0},
+    {"0", 50, "50", 1},
+    {"0", 700, "500", 1},
+    {"0", -5, "0", 0},
+    {"500", 9999, "500", 0},
+    {"3", 500, "500", 1},
+    {"", 0, "0", 1},
+    {"007", 7, "7", 1},
+    {"-", 0, "0", 1},
+    {"0", INT_MIN, "0", 0},
+    {"0", INT_MAX, "500", 1},
+    {"12", std::int64_t{INT_MAX} + 1, "500", 1},
+};
+
+TEST_F(SpinEditTest, SettingFromCodeClampsAndRunsTheHandlerOnlyWhenTheTextChanges)
+{
+    for (const SetCase& c : setCases) {
+        startWith(QString::fromLatin1(c.before));
+        box->setValue(c.value);
+        EXPECT_EQ(box->text().toStdString(), c.after) << "from \"" << c.before << "\" set " << c.value;
+        EXPECT_EQ(changes, c.changes) << "from \"" << c.before << "\" set " << c.value;
+        if (c.changes == 1)
+            EXPECT_EQ(textsSeen.back().toStdString(), c.after);
+    }
+}
+
+enum class Step { UpButton, DownButton, UpKey, DownKey };
+
+struct ArrowCase {
+    const char* before;
+    Step step;
+    const char* after;
+    int changes;
+};
+
+const ArrowCase arrowCases[] = {
+    {"0", Step::UpButton, "1", 1},
+    {"0", Step::DownButton, "0", 0},
+    {"0", Step::UpKey, "1", 1},
+    {"0", Step::DownKey, "0", 0},
+    {"500", Step::UpButton, "500", 0},
+    {"500", Step::DownKey, "499", 1},
+    {"2147483647", Step::UpButton, "500", 1},
+    {"2147483647", Step::DownKey, "500", 1},
+    {"-2147483648", Step::DownButton, "0", 1},
+    {"-2147483648", Step::UpKey, "0", 1},
+    {"700", Step::DownButton, "500", 1},
+    {"abc", Step::UpKey, "1", 1},
+    {"", Step::DownKey, "0", 1},
+    {"", Step::UpButton, "1", 1},
+};
+
+TEST_F(SpinEditTest, ArrowsSetTheValueReadPlusOrMinusOne)
+{
+    QToolButton* up = arrow(Qt::UpArrow);
+    QToolButton* down = arrow(Qt::DownArrow);
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    for (const ArrowCase& c : arrowCases) {
+        startWith(QString::fromLatin1(c.before));
+        switch (c.step) {
+        case Step::UpButton: QTest::mouseClick(up, Qt::LeftButton); break;
+        case Step::DownButton: QTest::mouseClick(down, Qt::LeftButton); break;
+        case Step::UpKey: QTest::keyClick(box, Qt::Key_Up); break;
+        case Step::DownKey: QTest::keyClick(box, Qt::Key_Down); break;
+        }
+        EXPECT_EQ(box->text().toStdString(), c.after) << "from \"" << c.before << "\" step " << int(c.step);
+        EXPECT_EQ(changes, c.changes) << "from \"" << c.before << "\" step " << int(c.step);
+    }
+}
+
+TEST_F(SpinEditTest, ArrowButtonsTakeNoFocusButPutItIntoTheBox)
+{
+    other->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(other->hasFocus());
+    startWith(QStringLiteral("5"));
+    QTest::mouseClick(arrow(Qt::UpArrow), Qt::LeftButton);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text(), QStringLiteral("6"));
+    EXPECT_EQ(arrow(Qt::UpArrow)->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(arrow(Qt::DownArrow)->focusPolicy(), Qt::NoFocus);
+}
+
+struct FocusCase {
+    const char* typed;
+    const char* after;
+    int changesOnLeaving;
+};
+
+const FocusCase focusCases[] = {
+    {"700", "500", 1},
+    {"-5", "0", 1},
+    {"2147483647", "500", 1},
+    {"-2147483648", "0", 1},
+    {"250", "250", 0},
+    {"500", "500", 0},
+    {"\b", "", 0},
+    {"-", "-", 0},
+    {"99999999999", "99999999999", 0},
+    {"1.5", "1.5", 0},
+};
+
+TEST_F(SpinEditTest, LeavingTheBoxClampsOnce)
+{
+    for (const FocusCase& c : focusCases) {
+        box->setFocus(Qt::OtherFocusReason);
+        startWith(QStringLiteral("0"));
+        selectAllAndType(QString::fromLatin1(c.typed));
+        const int typingChanges = changes;
+        QTest::keyClick(box, Qt::Key_Tab);
+        ASSERT_TRUE(other->hasFocus());
+        EXPECT_EQ(box->text().toStdString(), c.after) << "typed \"" << c.typed << "\"";
+        EXPECT_EQ(changes - typingChanges, c.changesOnLeaving) << "typed \"" << c.typed << "\"";
+        if (c.changesOnLeaving == 1)
+            EXPECT_EQ(valuesSeen.back(), QString::fromLatin1(c.after).toInt());
+    }
+}
+
+TEST_F(SpinEditTest, AnotherWindowTakingTheFocusDoesNotClamp)
+{
+    startWith(QStringLiteral("0"));
+    selectAllAndType(QStringLiteral("700"));
+    QWidget popupWindow;
+    popupWindow.show();
+    popupWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popupWindow));
+    EXPECT_EQ(box->text(), QStringLiteral("700"));
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(SpinEditTest, AnErrorInTheHandlerIsReportedAndTheEditStays)
+{
+    startWith(QStringLiteral("0"));
+    box->OnChange = [] { throw std::runtime_error("Ungültige Gleitkommaoperation"); };
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    selectAllAndType(QStringLiteral("9"));
+    EXPECT_EQ(box->text(), QStringLiteral("9"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Ungültige Gleitkommaoperation."));
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Critical);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename Answer>
+std::optional<Answer> takeAnswer(std::deque<Answer>& answers)
+{
+    if (answers.empty())
+        return std::nullopt;
+    Answer answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+QMessageBox::StandardButton ScriptedDialogs::messageBox(const MessageBoxRequest& request)
+{
+    messages.push_back(request);
+    if (std::optional<QMessageBox::StandardButton> answer = takeAnswer(messageAnswers))
+        return *answer;
+    ADD_FAILURE() << "unexpected message box \"" << request.title.toStdString() << "\": "
+                  << request.text.toStdString();
+    return request.defaultButton;
+}
+
+std::optional<TColor> ScriptedDialogs::chooseColor(TColor preset)
+{
+    colorPresets.push_back(preset);
+    if (std::optional<std::optional<TColor>> answer = takeAnswer(colorAnswers))
+        return *answer;
+    ADD_FAILURE() << "unexpected colour dialog";
+    return std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::chooseSaveFile(const QString& presetPath, const QStringList& filters)
+{
+    saveRequests.push_back({presetPath, filters});
+    if (std::optional<std::optional<QString>> answer = takeAnswer(saveAnswers))
+        return *answer;
+    ADD_FAILURE() << "unexpected save dialog";
+    return std::nullopt;
+}

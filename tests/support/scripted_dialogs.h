@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <deque>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Dialogs that record what the window asked and answer from queues filled by
+// the test. A dialog the test did not script fails the test and answers as a
+// cancelling user would (the default button of a message box).
+class ScriptedDialogs final : public Dialogs {
+public:
+    struct SaveRequest {
+        QString presetPath;
+        QStringList filters;
+    };
+
+    QMessageBox::StandardButton messageBox(const MessageBoxRequest& request) override;
+    std::optional<TColor> chooseColor(TColor preset) override;
+    std::optional<QString> chooseSaveFile(const QString& presetPath, const QStringList& filters) override;
+
+    std::deque<QMessageBox::StandardButton> messageAnswers;
+    std::deque<std::optional<TColor>> colorAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+
+    std::vector<MessageBoxRequest> messages;
+    std::vector<TColor> colorPresets;
+    std::vector<SaveRequest> saveRequests;
+};

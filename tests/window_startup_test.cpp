@@ -1,0 +1,97 @@
+#include "support/picture_compare.h"
+#include "support/window_fixture.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QPushButton>
+
+namespace {
+
+Picture plain(TColor color)
+{
+    Picture picture(500, 500);
+    picture.fill(color);
+    return picture;
+}
+
+class WindowStartup : public WindowFixture {};
+
+TEST_F(WindowStartup, ThePicturesAreBlack)
+{
+    EXPECT_TRUE(PicturesEqual(plain(0x000000), display(), "startup-display"));
+    EXPECT_TRUE(PicturesEqual(plain(0x000000), state.BackgroundImage, "startup-background"));
+    EXPECT_TRUE(PicturesEqual(plain(0x000000), state.MemoryImage, "startup-memory"));
+}
+
+TEST_F(WindowStartup, TheStateHoldsItsStartValues)
+{
+    EXPECT_EQ(state.RectCount, 0);
+    EXPECT_TRUE(state.MemoryImageSaved);
+    EXPECT_FALSE(state.MemoryImageExists);
+    EXPECT_FALSE(state.DisplayIsMemoryImage);
+    EXPECT_EQ(form->BackColor(), 0x000000u);
+    EXPECT_EQ(form->overlayRedrawCount(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(WindowStartup, TheDisplayFontIsCourierTenPointsInTheInverseOfTheBackground)
+{
+    const RasterSurface& surface = form->Image1->Canvas();
+    EXPECT_EQ(surface.font.name, "Courier");
+    EXPECT_EQ(surface.font.sizePoints, 10);
+    EXPECT_EQ(surface.font.color, 0xFFFFFFu);
+}
+
+TEST_F(WindowStartup, TheControlsShowNothingSelected)
+{
+    EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Rect #"));
+    for (SpinEdit* box : {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3, form->SpinEdit4})
+        EXPECT_EQ(box->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+}
+
+TEST_F(WindowStartup, ThePictureControlShowsTheDisplayPixelForPixel)
+{
+    Picture pattern(500, 500);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x)
+            pattern.row(y)[x] = PixelFromColor(static_cast<TColor>((x * 7) ^ (y * 131) ^ (x * y)));
+    form->Image1->Canvas().picture() = pattern;
+    const QImage shown = form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(500, 500));
+    Picture onScreen(500, 500);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x)
+            onScreen.row(y)[x] = shown.pixel(x, y);
+    EXPECT_TRUE(PicturesEqual(pattern, onScreen, "picture-control"));
+}
+
+TEST_F(WindowStartup, CopyingAPictureIntoTheDisplayKeepsItsDrawingState)
+{
+    RasterSurface& surface = form->Image1->Canvas();
+    surface.pen.color = 0x123456;
+    surface.picture() = plain(0x00FF00);
+    const RasterSurface& again = form->Image1->Canvas();
+    EXPECT_EQ(again.pen.color, 0x123456u);
+    EXPECT_EQ(again.font.name, "Courier");
+    EXPECT_EQ(again.font.color, 0xFFFFFFu);
+    EXPECT_EQ(again.picture().pixelColor(250, 250), 0x00FF00u);
+}
+
+TEST_F(WindowStartup, DestroyingTheWindowReleasesTheSnapshots)
+{
+    form.reset();
+    EXPECT_TRUE(state.MemoryImage.isEmpty());
+    EXPECT_TRUE(state.BackgroundImage.isEmpty());
+}
+
+TEST_F(WindowStartup, CloseClosesTheWindowWithoutAQuestionWhenNothingWaitsToBeSaved)
+{
+    click(form->Button7);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
