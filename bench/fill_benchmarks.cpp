@@ -1,0 +1,128 @@
+#include "benchmark_composition.h"
+
+#include "model/composition_state.h"
+#include "render/fills.h"
+
+#include <QColor>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr TColor BenchmarkBackColor = 0x808080;
+
+void BM_RenderRect(benchmark::State& state, GradientStyle style)
+{
+    Picture picture(BenchmarkPictureSize, BenchmarkPictureSize);
+    RasterSurface display(picture);
+    const GradientRect record{0, 0, BenchmarkPictureSize, BenchmarkPictureSize, style, 0x000000, 0xFFFFFF};
+    for (auto _ : state) {
+        RenderRect(display, record);
+        benchmark::DoNotOptimize(picture.bits());
+        benchmark::ClobberMemory();
+    }
+}
+// Process CPU time throughout: QPainter hands parts of large fills to worker threads.
+BENCHMARK_CAPTURE(BM_RenderRect, Horizontal, Horizontal)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_RenderRect, Vertical, Vertical)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_RenderRect, Diamond1, Diamond1)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_RenderRect, Diamond2, Diamond2)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_RenderRect, Diagonal1, Diagonal1)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_RenderRect, Diagonal2, Diagonal2)->MeasureProcessCPUTime();
+
+// "Test Render": a fresh background, then every record in slot order.
+void BM_TestRender(benchmark::State& state)
+{
+    const auto records = BenchmarkComposition();
+    Picture picture(BenchmarkPictureSize, BenchmarkPictureSize);
+    RasterSurface display(picture);
+    for (auto _ : state) {
+        FillWithBackColor(display, BenchmarkBackColor);
+        for (const GradientRect& record : records)
+            RenderRect(display, record);
+        benchmark::DoNotOptimize(picture.bits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TestRender)->MeasureProcessCPUTime();
+
+QColor toQColor(TColor color)
+{
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+// The gradient axis that runs the way each style's colours run.
+QLinearGradient gradientFor(const GradientRect& record)
+{
+    const QPointF topLeft(record.Left, record.Top), topRight(record.Right, record.Top);
+    const QPointF bottomLeft(record.Left, record.Bottom), bottomRight(record.Right, record.Bottom);
+    QLinearGradient gradient;
+    switch (record.Style) {
+    case Horizontal:
+        gradient = QLinearGradient(topLeft, topRight);
+        break;
+    case Vertical:
+        gradient = QLinearGradient(topLeft, bottomLeft);
+        break;
+    case Diamond1:
+    case Diagonal1:
+        gradient = QLinearGradient(topRight, bottomLeft);
+        break;
+    default:
+        gradient = QLinearGradient(bottomRight, topLeft);
+        break;
+    }
+    gradient.setColorAt(0, toQColor(record.FromColor));
+    gradient.setColorAt(1, toQColor(record.ToColor));
+    return gradient;
+}
+
+// The same composition as a Qt program would paint it: a QPainter on a
+// QImage, each rectangle filled with a QLinearGradient.
+void BM_QPainterLinearGradients(benchmark::State& state)
+{
+    const auto records = BenchmarkComposition();
+    QImage image(BenchmarkPictureSize, BenchmarkPictureSize, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), toQColor(BenchmarkBackColor));
+        for (const GradientRect& record : records) {
+            const ClippedArea area = clippedToPicture(record);
+            painter.fillRect(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top),
+                             gradientFor(record));
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_QPainterLinearGradients)->MeasureProcessCPUTime();
+
+// The memory floor: every pixel of the background and of each clipped
+// rectangle written once with one colour.
+void BM_PlainFill(benchmark::State& state)
+{
+    const auto records = BenchmarkComposition();
+    Picture picture(BenchmarkPictureSize, BenchmarkPictureSize);
+    for (auto _ : state) {
+        std::fill(picture.bits(), picture.bits() + BenchmarkPictureSize * BenchmarkPictureSize,
+                  PixelFromColor(BenchmarkBackColor));
+        for (const GradientRect& record : records) {
+            const ClippedArea area = clippedToPicture(record);
+            const Pixel pixel = PixelFromColor(record.FromColor);
+            for (int y = area.top; y < area.bottom; ++y)
+                std::fill(picture.row(y) + area.left, picture.row(y) + area.right, pixel);
+        }
+        benchmark::DoNotOptimize(picture.bits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainFill)->MeasureProcessCPUTime();
+
+}  // namespace
