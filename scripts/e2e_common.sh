@@ -22,6 +22,17 @@ e2e_require_tools() {
   done
 }
 
+# Takes a check's arguments [path/to/veltrane] [screenshot.png] with their
+# defaults; sets binary and screenshot, checks the tools, makes the folder.
+e2e_prepare() {
+  local check=$1
+  binary=${2:-build/app/veltrane}
+  screenshot=${3:-build/e2e/$check.png}
+  [[ -x $binary ]] || e2e_fail "no program at $binary (build it first)"
+  e2e_require_tools
+  mkdir -p "$(dirname "$screenshot")"
+}
+
 # Starts Xvfb on a display it picks itself (so parallel runs cannot collide);
 # sets DISPLAY and XVFB_PID.
 e2e_start_xvfb() {
@@ -93,4 +104,32 @@ e2e_click() {
 e2e_pixel() {
   local p="p{$2,$3}"
   convert "$1" -format "%[fx:round(255*$p.r)],%[fx:round(255*$p.g)],%[fx:round(255*$p.b)]" info:
+}
+
+# The darkest grey level (0..255) in a rectangle of a PNG: x, y, width, height.
+e2e_darkest() {
+  local level
+  level=$(convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format "%[fx:round(255*minima)]" info:)
+  [[ $level =~ ^[0-9]+$ ]] || e2e_fail "could not read $1"
+  echo "$level"
+}
+
+# Clicks into a box of the main window at (x, y) and types over its text.
+e2e_type_into() {
+  e2e_click "$1" "$2"
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$3"
+  sleep 0.2
+}
+
+# Fails unless each "x,y=r,g,b" pixel of the PNG has that colour.
+e2e_expect_pixels() {
+  local picture=$1 expectation point colour
+  shift
+  for expectation in "$@"; do
+    point=${expectation%=*}
+    colour=$(e2e_pixel "$picture" "${point%,*}" "${point#*,}")
+    [[ -n $colour ]] || e2e_fail "could not read $picture"
+    [[ $colour == "${expectation#*=}" ]] || e2e_fail "pixel $point of $picture is $colour, expected ${expectation#*=}"
+  done
 }

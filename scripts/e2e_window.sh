@@ -8,11 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/e2e_common.sh
 
-binary=${1:-build/app/veltrane}
-screenshot=${2:-build/e2e/window.png}
-[[ -x $binary ]] || e2e_fail "no program at $binary (build it first)"
-e2e_require_tools
-mkdir -p "$(dirname "$screenshot")"
+e2e_prepare window "$@"
 
 echo "== without a display"
 code=0
@@ -42,17 +38,10 @@ grep -q "minimum size: 651 by 513" <<<"$hints" || e2e_fail "no fixed minimum siz
 grep -q "maximum size: 651 by 513" <<<"$hints" || e2e_fail "no fixed maximum size: $hints"
 
 import -window "$WINDOW_ID" "$screenshot"
-declare -A expected=(
-  ["8,8"]="0,0,0"        # picture, top-left pixel
-  ["507,507"]="0,0,0"    # picture, bottom-right pixel
-  ["258,258"]="0,0,0"    # picture, middle
-  ["626,376"]="0,0,0"    # "Back Color", black background below its text
-)
-for point in "${!expected[@]}"; do
-  colour=$(e2e_pixel "$screenshot" "${point%,*}" "${point#*,}")
-  [[ $colour == "${expected[$point]}" ]] || e2e_fail "pixel $point is $colour, expected ${expected[$point]}"
-done
-[[ $(e2e_pixel "$screenshot" 4 4) != "0,0,0" ]] || e2e_fail "the window around the picture should not be black"
+# The picture's corners and middle, and the black background of "Back Color".
+e2e_expect_pixels "$screenshot" 8,8=0,0,0 507,507=0,0,0 258,258=0,0,0 626,376=0,0,0
+frame=$(e2e_pixel "$screenshot" 4 4)
+[[ -n $frame && $frame != "0,0,0" ]] || e2e_fail "the window around the picture should not be black"
 
 echo "== Close ends the program"
 e2e_click 612 492

@@ -38,12 +38,12 @@ void WindowFixture::chooseListEntry(int index)
 {
     QComboBox* list = form->ComboBox1;
     click(list);
-    ASSERT_TRUE(list->hasFocus());
     QAbstractItemView* popup = list->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
     popup->setCurrentIndex(list->model()->index(index, 0));
     QTest::keyClick(popup, Qt::Key_Return);
     ASSERT_FALSE(popup->isVisible());
+    ASSERT_TRUE(list->hasFocus());
 }
 
 void WindowFixture::clickStyle(int index)
