@@ -62,12 +62,12 @@ TColor LineColors::forPass(std::int64_t n)
     return colors_[percent];
 }
 
-bool reachesPastTopLeft(const LinePass& line, std::int64_t height)
+bool liesAboveOrLeftOfPicture(const LinePass& line, std::int64_t height)
 {
-    return std::max(line.startY, line.endY) >= 0 && columnsNearPicture(line, height).high >= 0;
+    return std::max(line.startY, line.endY) < 0 || columnsNearPicture(line, height).high < 0;
 }
 
-bool reachesBeforeBottomRight(const LinePass& line, std::int64_t width, std::int64_t height)
+bool liesBelowOrRightOfPicture(const LinePass& line, std::int64_t width, std::int64_t height)
 {
-    return std::min(line.startY, line.endY) < height && columnsNearPicture(line, height).low < width;
+    return std::min(line.startY, line.endY) >= height || columnsNearPicture(line, height).low >= width;
 }

@@ -50,12 +50,13 @@ private:
     std::bitset<101> known_;
 };
 
-// Conservative tests against the picture's rows 0..height-1 and columns
-// 0..width-1, allowing any rasteriser that stays within a pixel of the ideal
-// segment. Along a LineLoop the first turns from false to true once at most,
-// the second from true to false, so the visible passes are one interval.
-bool reachesPastTopLeft(const LinePass& line, std::int64_t height);
-bool reachesBeforeBottomRight(const LinePass& line, std::int64_t width, std::int64_t height);
+// Whether a line certainly misses the picture (rows 0..height-1, columns
+// 0..width-1) by lying wholly above or left of it, or wholly below or right of
+// it, for any rasteriser that stays within a pixel of the ideal segment. Along
+// a LineLoop the first turns from true to false once at most and the second
+// from false to true, so the passes that may show form one interval.
+bool liesAboveOrLeftOfPicture(const LinePass& line, std::int64_t height);
+bool liesBelowOrRightOfPicture(const LinePass& line, std::int64_t width, std::int64_t height);
 
 // The first value in low..high where `holds` is true, or high + 1.
 template <typename Predicate>
@@ -90,10 +91,10 @@ void drawLineLoop(RasterSurface& surface, const LineLoop& loop, TColor from, TCo
     const std::int64_t width = clip.right - clip.left;
     const std::int64_t height = clip.bottom - clip.top;
     const std::int64_t firstVisible = firstValueWhere(loop.low, loop.high, [&](std::int64_t v) {
-        return reachesPastTopLeft(passAt(v), height);
+        return !liesAboveOrLeftOfPicture(passAt(v), height);
     });
     const std::int64_t lastVisible = firstValueWhere(loop.low, loop.high, [&](std::int64_t v) {
-        return !reachesBeforeBottomRight(passAt(v), width, height);
+        return liesBelowOrRightOfPicture(passAt(v), width, height);
     }) - 1;
 
     const std::int64_t count = std::max(lastVisible - firstVisible + 1, std::int64_t{0});

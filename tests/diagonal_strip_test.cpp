@@ -134,25 +134,9 @@ TEST(DiagonalFills, LeavesTheDisplaysPenAndBrush)
 // and as a typed record may hold them, drawn one over the other.
 TEST(DiagonalFills, RandomRecordsMatchThePixelFormula)
 {
-    struct Range {
-        std::int32_t low, high;
-    };
-    for (const Range range : {Range{0, 500}, Range{-700, 1300}}) {
-        for (const std::uint8_t style : {Diagonal1, Diagonal2}) {
-            std::mt19937 random(555 + style + range.low);
-            Picture picture = patternedPicture(Size, Size);
-            Picture expected = picture;
-            RasterSurface display(picture);
-            for (int i = 0; i < 50; ++i) {
-                const GradientRect record = randomRecord(random, style, range.low, range.high);
-                RenderRect(display, record);
-                expected = expectedDiagonalFill(expected, record);
-                ASSERT_TRUE(PicturesEqual(expected, picture,
-                                          "diagonal-random-" + std::to_string(style) + "-" + std::to_string(i)))
-                    << record.Left << ", " << record.Top << ", " << record.Right << ", " << record.Bottom;
-            }
-        }
-    }
+    for (const FieldRange range : {WindowRange, TypedRange})
+        for (const std::uint8_t style : {Diagonal1, Diagonal2})
+            expectRandomRecordsMatch(style, range, 555 + style + range.high, 50, expectedDiagonalFill);
 }
 
 TEST(DiagonalFills, EveryShapeUpTo12MatchesThePixelFormula)

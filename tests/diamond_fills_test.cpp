@@ -218,41 +218,46 @@ TEST(DiamondFills, SquareKeepsItsLastColumnAndStaysInside)
 // (p below (W - H) / 2W * 100); W < H leaves the part beyond the last line alone.
 TEST(DiamondFills, ShapeDependsOnWidthAgainstHeight)
 {
+    enum Expect { Unchanged, Changed, NearWhite };
+    struct Probe {
+        int x, y;
+        Expect expect;
+    };
+    const struct {
+        GradientRect record;
+        std::vector<Probe> probes;
+    } cases[] = {
+        // W 100, H 40: the triangle left of column Left, above row Bottom - 1 and
+        // right of the line from (Left, Top) to (Left - W + H, Bottom).
+        {{200, 100, 300, 140, Diamond1, 0x000000, 0xFFFFFF},
+         {{199, 139, Changed}, {150, 139, Changed}, {130, 139, Unchanged}, {170, 110, Unchanged}, {180, 139, NearWhite}}},
+        {{200, 100, 300, 140, Diamond2, 0x000000, 0xFFFFFF},
+         {{301, 139, Changed}, {350, 139, Changed}, {370, 139, Unchanged}, {330, 110, Unchanged}, {320, 139, NearWhite}}},
+        // W 40, H 200: left of and below the last line, from (Left, Top) to
+        // (Right, Bottom), nothing changes; Diamond2 mirrors it.
+        {{200, 100, 240, 300, Diamond1, 0x000000, 0xFFFFFF},
+         {{200, 299, Unchanged}, {210, 200, Unchanged}, {225, 200, Changed}}},
+        {{200, 100, 240, 300, Diamond2, 0x000000, 0xFFFFFF},
+         {{239, 299, Unchanged}, {230, 200, Unchanged}, {215, 200, Changed}}},
+    };
     const TColor background = 0x123456;
-    {
-        const GradientRect wide{200, 100, 300, 140, Diamond1, 0x000000, 0xFFFFFF};  // W 100, H 40
-        const Picture after = rendered(filledPicture(Size, Size, background), wide);
-        EXPECT_NE(after.pixelColor(199, 139), background);
-        EXPECT_NE(after.pixelColor(150, 139), background);
-        // Left of the line from (Left, Top) to (Left - W + H, Bottom).
-        EXPECT_EQ(after.pixelColor(130, 139), background);
-        EXPECT_EQ(after.pixelColor(170, 110), background);
-        // Grey at least 255 * (100 - 30) / 100, the nearest to white a p below 30 gives.
-        EXPECT_GE(after.pixelColor(180, 139) & 0xFF, 178u);
-    }
-    {
-        const GradientRect wide{200, 100, 300, 140, Diamond2, 0x000000, 0xFFFFFF};
-        const Picture after = rendered(filledPicture(Size, Size, background), wide);
-        EXPECT_NE(after.pixelColor(301, 139), background);
-        EXPECT_NE(after.pixelColor(350, 139), background);
-        EXPECT_EQ(after.pixelColor(370, 139), background);
-        EXPECT_EQ(after.pixelColor(330, 110), background);
-        EXPECT_GE(after.pixelColor(320, 139) & 0xFF, 178u);
-    }
-    {
-        const GradientRect tall{200, 100, 240, 300, Diamond1, 0x000000, 0xFFFFFF};  // W 40, H 200
-        const Picture after = rendered(filledPicture(Size, Size, background), tall);
-        // Left of and below the line from (Left, Top) to (Right, Bottom).
-        EXPECT_EQ(after.pixelColor(200, 299), background);
-        EXPECT_EQ(after.pixelColor(210, 200), background);
-        EXPECT_NE(after.pixelColor(225, 200), background);
-    }
-    {
-        const GradientRect tall{200, 100, 240, 300, Diamond2, 0x000000, 0xFFFFFF};
-        const Picture after = rendered(filledPicture(Size, Size, background), tall);
-        EXPECT_EQ(after.pixelColor(239, 299), background);
-        EXPECT_EQ(after.pixelColor(230, 200), background);
-        EXPECT_NE(after.pixelColor(215, 200), background);
+    for (const auto& c : cases) {
+        const Picture after = rendered(filledPicture(Size, Size, background), c.record);
+        for (const Probe& probe : c.probes) {
+            const TColor pixel = after.pixelColor(probe.x, probe.y);
+            const std::string where = "style " + std::to_string(c.record.Style) + " W " +
+                                      std::to_string(c.record.Right - c.record.Left) + " at (" +
+                                      std::to_string(probe.x) + ", " + std::to_string(probe.y) + ")";
+            if (probe.expect == Unchanged) {
+                EXPECT_EQ(pixel, background) << where;
+            } else {
+                EXPECT_NE(pixel, background) << where;
+            }
+            // Grey at least 255 * (100 - 30) / 100, the nearest to white a p below 30 gives.
+            if (probe.expect == NearWhite) {
+                EXPECT_GE(pixel & 0xFF, 178u) << where;
+            }
+        }
     }
 }
 
@@ -268,12 +273,9 @@ TEST(DiamondFills, ShapesWithOnlyExactLinesMatchTheModel)
 
 TEST(DiamondFills, RandomRecordsMatchTheModel)
 {
-    struct Range {
-        std::int32_t low, high;
-    };
     for (const std::uint8_t style : {Diamond1, Diamond2}) {
-        for (const Range range : {Range{0, 500}, Range{-400, 900}}) {
-            std::mt19937 random(99 + style + range.low);
+        for (const FieldRange range : {WindowRange, FieldRange{-400, 900}}) {
+            std::mt19937 random(99 + style + range.high);
             for (int i = 0; i < 12; ++i) {
                 GradientRect record = randomRecord(random, style, range.low, range.high);
                 if (record.Right == record.Left)

@@ -7,25 +7,42 @@
 #include "fill_reference.h"
 
 #include "model/gradient_rect.h"
+#include "render/fills.h"
 #include "render/raster_surface.h"
 
-#include <cstdint>
+#include "support/picture_compare.h"
 
-// The divisor of the record's percentages is zero, so rendering it must fail.
-inline bool hasZeroDivisor(const GradientRect& record)
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+// The divisor of a straight or diamond record's percentages (W, H or 2W);
+// its loop has passes exactly when the divisor is not negative. None for the
+// other styles, which have no such loop.
+inline std::optional<std::int64_t> loopDivisor(const GradientRect& record)
 {
     const std::int64_t width = std::int64_t{record.Right} - record.Left;
     const std::int64_t height = std::int64_t{record.Bottom} - record.Top;
     switch (record.Style) {
     case Horizontal:
+        return width;
+    case Vertical:
+        return height;
     case Diamond1:
     case Diamond2:
-        return width == 0;
-    case Vertical:
-        return height == 0;
+        return 2 * width;
     default:
-        return false;
+        return std::nullopt;
     }
+}
+
+// Rendering the record must fail: its percentages would divide by zero.
+inline bool hasZeroDivisor(const GradientRect& record)
+{
+    return loopDivisor(record) == 0;
 }
 
 // Whether `value` lies on a line drawn from `start` towards `end`, end left out.
@@ -81,4 +98,39 @@ inline Picture expectedDiagonalFill(const Picture& before, const GradientRect& r
 {
     return expectedDiagonalStrip(before, {record.Left, record.Top, record.Right, record.Bottom},
                                  record.Style == Diagonal2, record.FromColor, record.ToColor);
+}
+
+// Where the property tests draw Left, Top, W and H from: the window's 0..500,
+// and what a record being typed may hold, also negative and past the picture.
+struct FieldRange {
+    std::int32_t low;
+    std::int32_t high;
+};
+inline constexpr FieldRange WindowRange{0, 500};
+inline constexpr FieldRange TypedRange{-700, 1300};
+
+// Renders `count` random records of `style` one over the other on a patterned
+// 500 x 500 picture, and after each one compares every pixel with
+// expectedAfter(what the picture should have shown before, record).
+template <typename ExpectedAfter>
+void expectRandomRecordsMatch(std::uint8_t style, FieldRange range, unsigned seed, int count,
+                              ExpectedAfter expectedAfter)
+{
+    std::mt19937 random(seed);
+    Picture picture = patternedPicture(500, 500);
+    Picture expected = picture;
+    RasterSurface display(picture);
+    for (int i = 0; i < count; ++i) {
+        const GradientRect record = randomRecord(random, style, range.low, range.high);
+        const std::string name = "random-style" + std::to_string(style) + "-seed" + std::to_string(seed) + "-" +
+                                 std::to_string(i);
+        if (hasZeroDivisor(record)) {
+            EXPECT_THROW(RenderRect(display, record), InvalidFloatOperation) << name;
+        } else {
+            RenderRect(display, record);
+            expected = expectedAfter(expected, record);
+        }
+        ASSERT_TRUE(PicturesEqual(expected, picture, name))
+            << record.Left << ", " << record.Top << ", " << record.Right << ", " << record.Bottom;
+    }
 }

@@ -64,22 +64,6 @@ std::bitset<101> diamondPercents(std::int64_t width)
     return ::testing::AssertionSuccess();
 }
 
-bool loopHasPasses(const GradientRect& record)
-{
-    const std::int64_t width = std::int64_t{record.Right} - record.Left;
-    const std::int64_t height = std::int64_t{record.Bottom} - record.Top;
-    switch (record.Style) {
-    case Horizontal:
-    case Diamond1:
-    case Diamond2:
-        return width >= 0;
-    case Vertical:
-        return height >= 0;
-    default:
-        return false;
-    }
-}
-
 // Every combination of extreme field values, in every kind of style, on a
 // small picture: no undefined behaviour (run under the sanitizers too), the
 // zero-divisor error exactly where it belongs, and the right pixels wherever
@@ -102,7 +86,7 @@ TEST(FillExtremes, EveryCombinationOfExtremeFields)
                             continue;
                         }
                         ASSERT_NO_THROW(RenderRect(display, record)) << describe(record);
-                        ASSERT_EQ(display.pen.color, loopHasPasses(record) ? record.ToColor : 0x5A5A5Au)
+                        ASSERT_EQ(display.pen.color, loopDivisor(record) >= 0 ? record.ToColor : 0x5A5A5Au)
                             << describe(record);
                         switch (style) {
                         case Horizontal:

@@ -122,30 +122,9 @@ TEST(StraightFills, ClippedRecordShowsOnlyItsColoursInsideThePicture)
 // over the other: after each one every pixel must match the closed form.
 TEST(StraightFills, RandomRecordsMatchThePixelFormula)
 {
-    struct Range {
-        std::int32_t low, high;
-    };
-    for (const Range range : {Range{0, 500}, Range{-700, 1300}}) {
-        for (const std::uint8_t style : {Horizontal, Vertical}) {
-            std::mt19937 random(1234 + style + range.low);
-            Picture picture = patternedPicture(Size, Size);
-            Picture expected = picture;
-            RasterSurface display(picture);
-            for (int i = 0; i < 60; ++i) {
-                const GradientRect record = randomRecord(random, style, range.low, range.high);
-                const std::string name = "straight-random-" + std::to_string(style) + "-" +
-                                         std::to_string(range.low) + "-" + std::to_string(i);
-                if (hasZeroDivisor(record)) {
-                    EXPECT_THROW(RenderRect(display, record), InvalidFloatOperation) << name;
-                } else {
-                    RenderRect(display, record);
-                    expected = expectedStraightFill(expected, record);
-                }
-                ASSERT_TRUE(PicturesEqual(expected, picture, name))
-                    << record.Left << ", " << record.Top << ", " << record.Right << ", " << record.Bottom;
-            }
-        }
-    }
+    for (const FieldRange range : {WindowRange, TypedRange})
+        for (const std::uint8_t style : {Horizontal, Vertical})
+            expectRandomRecordsMatch(style, range, 1234 + style + range.high, 60, expectedStraightFill);
 }
 
 TEST(StraightFills, SmallWidthsAndHeightsMatchThePixelFormula)
