@@ -6,7 +6,10 @@
 
 QMessageBox::StandardButton QtDialogs::messageBox(const MessageBoxRequest& request)
 {
-    QMessageBox box(request.icon, request.title, request.text, request.buttons, QApplication::activeWindow());
+    // The texts break their lines with a lone carriage return; Qt's labels break at line feeds.
+    QString text = request.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(request.icon, request.title, text, request.buttons, QApplication::activeWindow());
     box.setDefaultButton(request.defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

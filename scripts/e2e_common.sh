@@ -57,7 +57,9 @@ e2e_start_xvfb() {
 # Starts the program on the Xvfb display; sets APP_PID and WINDOW_ID.
 e2e_start_app() {
   local binary=$1
-  QT_QPA_PLATFORM=xcb "$binary" >"${E2E_LOG:-/dev/null}" 2>&1 &
+  # A sanitized build checks for leaks at exit; the system libraries' own are not ours.
+  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$PWD/scripts/e2e_lsan.supp" \
+    QT_QPA_PLATFORM=xcb "$binary" >"${E2E_LOG:-/dev/null}" 2>&1 &
   APP_PID=$!
   WINDOW_ID=""
   local waited

@@ -274,10 +274,8 @@ protected:
                 << where << ", box " << number;
         EXPECT_EQ(form->RadioGroup1->ItemIndex(), expected.style) << where;
         EXPECT_EQ(form->GroupBox1->title().toStdString(), expected.caption) << where;
-        if (expected.display == Display::Unchanged)
-            EXPECT_TRUE(PicturesEqual(displayBefore, display(), "editing-unchanged")) << where;
-        else
-            EXPECT_TRUE(PicturesEqual(overlayOf(expected.records), display(), "editing-overlay")) << where;
+        const Picture wanted = expected.display == Display::Unchanged ? displayBefore : overlayOf(expected.records);
+        EXPECT_TRUE(PicturesEqual(wanted, display(), "editing-display")) << where;
     }
 };
 

@@ -232,8 +232,9 @@ TEST_F(SpinEditTest, SettingFromCodeClampsAndRunsTheHandlerOnlyWhenTheTextChange
         box->setValue(c.value);
         EXPECT_EQ(box->text().toStdString(), c.after) << "from \"" << c.before << "\" set " << c.value;
         EXPECT_EQ(changes, c.changes) << "from \"" << c.before << "\" set " << c.value;
-        if (c.changes == 1)
+        if (c.changes == 1) {
             EXPECT_EQ(textsSeen.back().toStdString(), c.after);
+        }
     }
 }
 
@@ -324,8 +325,9 @@ TEST_F(SpinEditTest, LeavingTheBoxClampsOnce)
         ASSERT_TRUE(other->hasFocus());
         EXPECT_EQ(box->text().toStdString(), c.after) << "typed \"" << c.typed << "\"";
         EXPECT_EQ(changes - typingChanges, c.changesOnLeaving) << "typed \"" << c.typed << "\"";
-        if (c.changesOnLeaving == 1)
+        if (c.changesOnLeaving == 1) {
             EXPECT_EQ(valuesSeen.back(), QString::fromLatin1(c.after).toInt());
+        }
     }
 }
 

@@ -85,6 +85,18 @@ TEST_F(RealDialogs, EscapeAnswersCancelWhenTheBoxHasCancel)
     EXPECT_EQ(dialogs.messageBox(request), QMessageBox::Cancel);
 }
 
+TEST_F(RealDialogs, CarriageReturnsBreakTheLines)
+{
+    const MessageBoxRequest request{QStringLiteral("Current Image is not Memory Image!\rSave this Image instead?"),
+                                    QStringLiteral("Memory Warning"), QMessageBox::Warning,
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
+    ModalDialogHandler<QMessageBox> handler([](QMessageBox* box) {
+        EXPECT_EQ(box->text(), QStringLiteral("Current Image is not Memory Image!\nSave this Image instead?"));
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(dialogs.messageBox(request), QMessageBox::Yes);
+}
+
 TEST_F(RealDialogs, TheGuardsErrorBoxIsACriticalBoxWithOk)
 {
     HandlerGuard guard(dialogs);

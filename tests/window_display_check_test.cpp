@@ -62,8 +62,9 @@ TEST(MissingDisplayReason, NamesTheProblemOnlyWhenNoDisplayCanBeFound)
                                   " DISPLAY=" + (c.display ? c.display : "(unset)") +
                                   " WAYLAND_DISPLAY=" + (c.wayland ? c.wayland : "(unset)");
         EXPECT_EQ(reason.isEmpty(), c.windowPossible) << label;
-        if (!c.windowPossible)
+        if (!c.windowPossible) {
             EXPECT_TRUE(reason.contains(QStringLiteral("DISPLAY"))) << label;
+        }
     }
 }
 
