@@ -25,6 +25,7 @@ ColorLabel::ColorLabel(const QString& caption, QWidget* parent) : QLabel(caption
     setMargin(0);
     setIndent(0);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleDescription(QStringLiteral("Click to choose a colour"));
 }
 
 TColor ColorLabel::color() const
@@ -35,6 +36,14 @@ TColor ColorLabel::color() const
 void ColorLabel::setColor(TColor color)
 {
     setRoleColor(QPalette::Window, color);
+    // A screen reader cannot see the colour: the name says it with the caption,
+    // and Qt tells a running screen reader when it changes.
+    const ColorChannels channels = SplitColor(color);
+    setAccessibleName(QStringLiteral("%1: red %2, green %3, blue %4")
+                          .arg(text())
+                          .arg(int{channels.Red})
+                          .arg(int{channels.Green})
+                          .arg(int{channels.Blue}));
 }
 
 TColor ColorLabel::textColor() const

@@ -8,7 +8,8 @@ QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
 
 // An opaque caption whose background and text colours are set by code and
-// read back as TColor values. A click reports itself but takes no focus.
+// read back as TColor values. A click reports itself but takes no focus. Its
+// accessible name is the caption with the background colour in words.
 class ColorLabel : public QLabel {
     Q_OBJECT
 

@@ -1,11 +1,27 @@
 #include "app/picture_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
 
+namespace {
+
+// Screen readers announce the view as an image rather than as an empty panel.
+QAccessibleInterface* pictureViewAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("PictureView") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+}  // namespace
+
 PictureView::PictureView(QWidget* parent) : QWidget(parent)
 {
+    [[maybe_unused]] static const bool accessibleFactoryInstalled =
+        (QAccessible::installFactory(pictureViewAccessible), true);
     setFocusPolicy(Qt::NoFocus);
     // Every pixel is painted from the picture; nothing behind it shows through.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -32,6 +48,8 @@ void PictureView::paintEvent(QPaintEvent* event)
     const QImage image(reinterpret_cast<const uchar*>(picture_.bits()), picture_.width(), picture_.height(),
                        static_cast<qsizetype>(picture_.width()) * static_cast<qsizetype>(sizeof(Pixel)),
                        QImage::Format_RGB32);
+    // Logical pixels: under display scaling the painter enlarges the picture,
+    // and without SmoothPixmapTransform it repeats pixels instead of blending them.
     const QRect area = event->rect() & image.rect();
     painter.drawImage(area, image, area);
 }

@@ -8,8 +8,11 @@
 #include <optional>
 
 // The image control: owns the display picture and its drawing surface, and
-// shows the picture pixel for pixel at its top-left corner.
+// shows the picture pixel for pixel at its top-left corner. Under display
+// scaling each picture pixel becomes a sharp block of screen pixels.
 class PictureView : public QWidget {
+    Q_OBJECT
+
 public:
     explicit PictureView(QWidget* parent = nullptr);
 
