@@ -23,9 +23,9 @@ namespace {
 
 void SavePictureFile(const Picture& picture, const QString& path)
 {
+    // A folder is never replaced, and neither is a file this user may not write,
+    // although renaming the new file over it would succeed here.
     const QFileInfo target(path);
-    // Renaming over a folder or a read-only file would succeed on this
-    // platform; the user asked for a file there, so both count as "cannot create".
     if (path.isEmpty() || target.isDir() || (target.exists() && !target.isWritable()))
         throwCannotCreate(path);
 
@@ -35,10 +35,14 @@ void SavePictureFile(const Picture& picture, const QString& path)
 
     const std::vector<std::uint8_t> bytes = EncodeBitmap(picture);
     const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        file.cancelWriting();
+    // A full disk can show as a short write without an error; the unfinished
+    // file is discarded when `file` goes out of scope uncommitted.
+    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size)
+        throwWriteFailed();
+    if (!file.commit()) {
+        // The new file may be complete and only its name refused (a name too long).
+        if (file.error() == QFileDevice::RenameError)
+            throwCannotCreate(path);
         throwWriteFailed();
     }
-    if (!file.commit())
-        throwWriteFailed();
 }

@@ -1,0 +1,28 @@
+// Saves a 500 x 500 picture of one colour through SavePictureFile, so a test
+// can run a save as another user. Usage: save_picture_helper <path> <colour>
+// with the colour as a hexadecimal TColor. Exit code 0 when saved, 1 with the
+// error message on standard output when the save failed, 2 on bad arguments.
+#include "app/picture_file.h"
+
+#include <QString>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3)
+        return 2;
+    bool valid = false;
+    const TColor colour = QString::fromLatin1(argv[2]).toUInt(&valid, 16);
+    if (!valid || colour > 0xFFFFFF)
+        return 2;
+    Picture picture(500, 500);
+    picture.fill(colour);
+    try {
+        SavePictureFile(picture, QString::fromLocal8Bit(argv[1]));
+    } catch (const PictureFileError& error) {
+        std::fputs(error.what(), stdout);
+        return 1;
+    }
+    return 0;
+}

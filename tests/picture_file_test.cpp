@@ -1,0 +1,430 @@
+#include "app/picture_file.h"
+#include "render/bitmap_file.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The header of a 500 x 500 picture at 24 bits per pixel, field by field as
+// the bitmap layout prescribes, little-endian.
+constexpr std::array<std::uint8_t, 54> DisplayBitmapHeader = {
+    'B',  'M',                     // signature
+    0xE6, 0x71, 0x0B, 0x00,        // file size 750,054
+    0x00, 0x00, 0x00, 0x00,        // reserved
+    0x36, 0x00, 0x00, 0x00,        // pixel data at 54
+    0x28, 0x00, 0x00, 0x00,        // info header size 40
+    0xF4, 0x01, 0x00, 0x00,        // width 500
+    0xF4, 0x01, 0x00, 0x00,        // height 500, bottom row first
+    0x01, 0x00,                    // planes
+    0x18, 0x00,                    // 24 bits per pixel
+    0x00, 0x00, 0x00, 0x00,        // no compression
+    0xB0, 0x71, 0x0B, 0x00,        // pixel data size 750,000
+    0x00, 0x00, 0x00, 0x00,        // horizontal pixels per metre
+    0x00, 0x00, 0x00, 0x00,        // vertical pixels per metre
+    0x00, 0x00, 0x00, 0x00,        // colours used
+    0x00, 0x00, 0x00, 0x00,        // important colours
+};
+
+constexpr qint64 DisplayBitmapSize = 750054;
+
+// What one save did: nothing when the file was written, else the error message.
+using SaveResult = std::optional<std::string>;
+
+Picture patternedPicture()
+{
+    Picture picture(500, 500);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x)
+            picture.row(y)[x] = PixelFromColor(static_cast<TColor>((x & 0xFF) | (y & 0xFF) << 8 | ((x ^ y) & 0xFF) << 16));
+    return picture;
+}
+
+Picture plainPicture(TColor colour)
+{
+    Picture picture(500, 500);
+    picture.fill(colour);
+    return picture;
+}
+
+QByteArray bitmapOf(const Picture& picture)
+{
+    const std::vector<std::uint8_t> bytes = EncodeBitmap(picture);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(contents), contents.size());
+}
+
+// Every name in the folder, hidden ones and leftovers of a save included.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+SaveResult saveInThisProcess(const Picture& picture, const QString& path)
+{
+    try {
+        SavePictureFile(picture, path);
+    } catch (const PictureFileError& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
+std::string cannotCreate(const QString& path)
+{
+    return "Datei " + path.toStdString() + " kann nicht erstellt werden";
+}
+
+// A tmpfs mounted over a folder for the life of the object.
+class TmpfsMount {
+public:
+    TmpfsMount(const QString& folder, const char* options) : folder_(folder.toLocal8Bit())
+    {
+        if (::mount("tmpfs", folder_.constData(), "tmpfs", 0, options) == 0)
+            mounted_ = true;
+        else
+            failure_ = std::strerror(errno);
+    }
+    ~TmpfsMount()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& failure() const { return failure_; }
+    bool remountReadOnly()
+    {
+        return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+    std::string failure_;
+};
+
+unsigned long long freeBlocks(const QString& folder)
+{
+    struct statvfs info {};
+    if (::statvfs(folder.toLocal8Bit().constData(), &info) != 0)
+        return 0;
+    return info.f_bfree;
+}
+
+// Root writes where file permissions forbid it, so refused writes of an
+// unprivileged user are tried as nobody: the helper program under setpriv.
+// A process that is not root is such a user itself.
+class UnprivilegedSaver {
+public:
+    static constexpr TColor Colour = 0x345678;
+
+    UnprivilegedSaver()
+    {
+        if (::geteuid() != 0)
+            return;
+        const passwd* user = ::getpwnam("nobody");
+        const group* userGroup = ::getgrnam("nogroup");
+        setpriv_ = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (user == nullptr || userGroup == nullptr)
+            unavailable_ = "there is no user nobody or no group nogroup";
+        else if (setpriv_.isEmpty())
+            unavailable_ = "setpriv is not installed";
+        else {
+            uid_ = user->pw_uid;
+            gid_ = userGroup->gr_gid;
+        }
+    }
+
+    // Empty when saves can run unprivileged here.
+    const std::string& unavailable() const { return unavailable_; }
+
+    // Hands a file or folder to the unprivileged user.
+    void own(const QString& path) const
+    {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(path.toLocal8Bit().constData(), uid_, gid_), 0) << std::strerror(errno);
+        }
+    }
+
+    // Saves a picture in Colour. Sets `unavailable` when setpriv itself fails.
+    SaveResult save(const QString& path)
+    {
+        if (::geteuid() != 0)
+            return saveInThisProcess(plainPicture(Colour), path);
+        QProcess process;
+        process.start(setpriv_, {QStringLiteral("--reuid=%1").arg(uid_), QStringLiteral("--regid=%1").arg(gid_),
+                                 QStringLiteral("--clear-groups"), QStringLiteral(SAVE_PICTURE_HELPER), path,
+                                 QString::number(Colour, 16)});
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << "the helper did not finish: " << process.readAllStandardError().toStdString();
+            return "helper did not finish";
+        }
+        switch (process.exitCode()) {
+        case 0: return std::nullopt;
+        case 1: return process.readAllStandardOutput().toStdString();
+        default:
+            unavailable_ = "setpriv could not run the helper as nobody (exit code " +
+                           std::to_string(process.exitCode()) + "): " + process.readAllStandardError().toStdString();
+            return "unavailable";
+        }
+    }
+
+private:
+    QString setpriv_;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+    std::string unavailable_;
+};
+
+class PictureFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        // The unprivileged user must reach the folders inside.
+        ASSERT_EQ(::chmod(root_.path().toLocal8Bit().constData(), 0755), 0);
+    }
+
+    // Folders left without write permission would stop the clean-up of a test
+    // run that is not root.
+    void TearDown() override
+    {
+        QDirIterator folders(root_.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            ::chmod(folders.next().toLocal8Bit().constData(), 0755);
+    }
+
+    QString makeFolder(const QString& name)
+    {
+        const QString path = root_.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path)) << path.toStdString();
+        return path;
+    }
+
+    QTemporaryDir root_;
+};
+
+TEST_F(PictureFile, WritesTheBitmapLayoutUnderExactlyTheNameChosen)
+{
+    const Picture picture = patternedPicture();
+    const QByteArray expected = bitmapOf(picture);
+    const char* const names[] = {
+        "picture.bmp", "picture", "picture.ico", "picture.emf", "picture.wmf", "PICTURE.BMP",
+        "two.dots.bmp.txt", "name with spaces", "Bild-ä.bmp", ".hidden",
+    };
+    for (const char* name : names) {
+        const QString folder = makeFolder(QString::fromUtf8(name).replace(QLatin1Char('.'), QLatin1Char('_')) + "-dir");
+        const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name);
+        ASSERT_EQ(saveInThisProcess(picture, path), std::nullopt) << name;
+        EXPECT_EQ(namesIn(folder), QStringList(QString::fromUtf8(name))) << name;
+        const QByteArray written = contentsOf(path);
+        ASSERT_EQ(written.size(), DisplayBitmapSize) << name;
+        EXPECT_EQ(written.left(54), QByteArray(reinterpret_cast<const char*>(DisplayBitmapHeader.data()), 54)) << name;
+        EXPECT_EQ(written, expected) << name;
+    }
+}
+
+TEST_F(PictureFile, PixelRowsRunBottomUpAsBlueGreenRed)
+{
+    Picture picture = plainPicture(0x000000);
+    picture.row(499)[0] = PixelFromColor(0x0000FF);    // bottom left: red
+    picture.row(499)[499] = PixelFromColor(0x00FF00);  // bottom right: green
+    picture.row(0)[0] = PixelFromColor(0xFF0000);      // top left: blue
+    picture.row(0)[499] = PixelFromColor(0x563412);    // top right
+    const QString path = makeFolder(QStringLiteral("rows")) + QStringLiteral("/rows.bmp");
+    ASSERT_EQ(saveInThisProcess(picture, path), std::nullopt);
+    const QByteArray written = contentsOf(path);
+    ASSERT_EQ(written.size(), DisplayBitmapSize);
+    const auto pixelAt = [&](qsizetype offset) { return written.mid(offset, 3).toHex().toStdString(); };
+    EXPECT_EQ(pixelAt(54), "0000ff");
+    EXPECT_EQ(pixelAt(54 + 499 * 3), "00ff00");
+    EXPECT_EQ(pixelAt(54 + 499 * 1500), "ff0000");
+    EXPECT_EQ(pixelAt(54 + 499 * 1500 + 499 * 3), "563412");
+    EXPECT_EQ(pixelAt(54 + 1500), "000000");
+}
+
+TEST_F(PictureFile, ReplacesAnExistingFileWithoutAsking)
+{
+    const QString folder = makeFolder(QStringLiteral("replace"));
+    const Picture picture = patternedPicture();
+    for (const qsizetype oldSize : {qsizetype{10}, qsizetype{2'000'000}}) {
+        const QString path = folder + QStringLiteral("/old.bmp");
+        writeFile(path, QByteArray(oldSize, 'x'));
+        ASSERT_EQ(saveInThisProcess(picture, path), std::nullopt) << oldSize;
+        EXPECT_EQ(contentsOf(path), bitmapOf(picture)) << oldSize;
+        EXPECT_EQ(namesIn(folder), QStringList(QStringLiteral("old.bmp"))) << oldSize;
+    }
+}
+
+TEST_F(PictureFile, AnUnprivilegedUserSavesIntoItsOwnFolder)
+{
+    UnprivilegedSaver saver;
+    if (!saver.unavailable().empty()) {
+        GTEST_SKIP() << saver.unavailable();
+    }
+    const QString folder = makeFolder(QStringLiteral("own"));
+    saver.own(folder);
+    const QString path = folder + QStringLiteral("/mine.bmp");
+    const SaveResult result = saver.save(path);
+    if (!saver.unavailable().empty()) {
+        GTEST_SKIP() << saver.unavailable();
+    }
+    EXPECT_EQ(result, std::nullopt);
+    EXPECT_EQ(contentsOf(path), bitmapOf(plainPicture(UnprivilegedSaver::Colour)));
+}
+
+enum class Place { Folder, ReadOnlyMount, FullDisk };
+enum class Saver { ThisProcess, Unprivileged };
+enum class Refusal { CannotCreate, WriteFails };
+
+struct FailureCase {
+    const char* name;
+    Place place;
+    Saver saver;
+    std::string target;  // relative to the place
+    bool existingFile;   // a file with other contents lies at the target
+    bool targetIsFolder;
+    mode_t folderMode;   // of the place, set once it is prepared
+    mode_t fileMode;
+    Refusal refusal;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::vector<FailureCase> failureCases = {
+    {"a missing folder", Place::Folder, Saver::ThisProcess, "missing/picture.bmp", false, false, 0755, 0644,
+     Refusal::CannotCreate},
+    {"a folder without write permission", Place::Folder, Saver::Unprivileged, "old.bmp", true, false, 0555, 0644,
+     Refusal::CannotCreate},
+    {"a new file in a folder without write permission", Place::Folder, Saver::Unprivileged, "new.bmp", false, false,
+     0555, 0644, Refusal::CannotCreate},
+    {"a read-only existing file", Place::Folder, Saver::Unprivileged, "old.bmp", true, false, 0755, 0444,
+     Refusal::CannotCreate},
+    {"an existing file on a read-only mount", Place::ReadOnlyMount, Saver::ThisProcess, "old.bmp", true, false, 0755,
+     0644, Refusal::CannotCreate},
+    {"a new file on a read-only mount", Place::ReadOnlyMount, Saver::ThisProcess, "new.bmp", false, false, 0755, 0644,
+     Refusal::CannotCreate},
+    {"a path that is a folder", Place::Folder, Saver::ThisProcess, "pictures", false, true, 0755, 0644,
+     Refusal::CannotCreate},
+    {"a full disk under an existing file", Place::FullDisk, Saver::ThisProcess, "old.bmp", true, false, 0755, 0644,
+     Refusal::WriteFails},
+    {"a full disk", Place::FullDisk, Saver::ThisProcess, "new.bmp", false, false, 0755, 0644, Refusal::WriteFails},
+    {"a name too long", Place::Folder, Saver::ThisProcess, std::string(300, 'n') + ".bmp", false, false, 0755, 0644,
+     Refusal::CannotCreate},
+};
+
+class PictureFileFailure : public PictureFile, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PictureFileFailure, ShowsWhyAndLeavesTheFolderAsItWas)
+{
+    const FailureCase& c = GetParam();
+    UnprivilegedSaver unprivileged;
+    if (c.saver == Saver::Unprivileged && !unprivileged.unavailable().empty()) {
+        GTEST_SKIP() << unprivileged.unavailable();
+    }
+
+    const QString place = makeFolder(QStringLiteral("place"));
+    std::optional<TmpfsMount> mount;
+    if (c.place != Place::Folder) {
+        mount.emplace(place, c.place == Place::FullDisk ? "size=64k" : "size=1m");
+        if (!mount->mounted()) {
+            GTEST_SKIP() << "cannot mount a tmpfs here (" << mount->failure() << "); that needs root";
+        }
+    }
+
+    const QString path = place + QLatin1Char('/') + QString::fromStdString(c.target);
+    const QByteArray oldContents = "an older file that must survive\n";
+    if (c.existingFile) {
+        writeFile(path, oldContents);
+        ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), c.fileMode), 0);
+    }
+    if (c.targetIsFolder) {
+        ASSERT_TRUE(QDir().mkpath(path));
+        writeFile(path + QStringLiteral("/inside.bmp"), oldContents);
+    }
+    if (c.saver == Saver::Unprivileged) {
+        unprivileged.own(place);
+        if (c.existingFile)
+            unprivileged.own(path);
+    }
+    ASSERT_EQ(::chmod(place.toLocal8Bit().constData(), c.folderMode), 0);
+    if (c.place == Place::ReadOnlyMount) {
+        ASSERT_TRUE(mount->remountReadOnly()) << std::strerror(errno);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QStringList namesBefore = namesIn(place);
+    const unsigned long long freeBefore = freeBlocks(place);
+    const SaveResult result = c.saver == Saver::Unprivileged ? unprivileged.save(path)
+                                                             : saveInThisProcess(patternedPicture(), path);
+    if (!unprivileged.unavailable().empty()) {
+        GTEST_SKIP() << unprivileged.unavailable();
+    }
+
+    ASSERT_NE(result, std::nullopt) << "the save succeeded";
+    EXPECT_EQ(*result, c.refusal == Refusal::CannotCreate ? cannotCreate(path) : "Stream-Write-Fehler");
+    EXPECT_EQ(namesIn(place), namesBefore) << "a temporary file was left behind, or a file was added";
+    if (c.existingFile) {
+        EXPECT_EQ(contentsOf(path), oldContents);
+    }
+    if (c.targetIsFolder) {
+        EXPECT_EQ(namesIn(path), QStringList(QStringLiteral("inside.bmp")));
+        EXPECT_EQ(contentsOf(path + QStringLiteral("/inside.bmp")), oldContents);
+    }
+    if (c.place != Place::Folder) {
+        EXPECT_EQ(freeBlocks(place), freeBefore) << "the unfinished file still takes space";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileFailure, ::testing::ValuesIn(failureCases),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+}  // namespace
