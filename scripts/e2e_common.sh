@@ -34,11 +34,11 @@ e2e_prepare() {
 }
 
 # Starts Xvfb on a display it picks itself (so parallel runs cannot collide);
-# sets DISPLAY and XVFB_PID.
+# sets DISPLAY and XVFB_PID. Takes the screen size, 1024x768x24 by default.
 e2e_start_xvfb() {
-  local number_file
+  local screen=${1:-1024x768x24} number_file
   number_file=$(mktemp)
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$number_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp 5>"$number_file" >/dev/null 2>&1 &
   XVFB_PID=$!
   local waited
   for waited in $(seq 100); do

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Regenerates every picture of the README: the six style pictures in
+# docs/styles/ (drawn by the render library) and the window screenshots
+# docs/window.png, docs/editing.png and docs/scale2.png (taken on a private
+# Xvfb display by the end-to-end checks, which also check what they show).
+# Usage: scripts/make_docs_pictures.sh   (VELTRANE_BUILD_DIR picks the build folder, default build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${VELTRANE_BUILD_DIR:-build}
+if [[ ! -f $build_dir/build.ninja ]]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build_dir" --target veltrane docs_pictures
+binary=$build_dir/app/veltrane
+
+echo "== style pictures"
+"$build_dir/tests/docs_pictures" docs/styles
+echo "== window screenshots"
+# The checks leave pictures of intermediate steps beside their screenshot.
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+for check in window editing scaling; do
+  bash "scripts/e2e_$check.sh" "$binary" "$shots/$check.png"
+done
+cp "$shots/window.png" docs/window.png
+cp "$shots/editing.png" docs/editing.png
+cp "$shots/scaling.png" docs/scale2.png
