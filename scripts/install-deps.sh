@@ -10,6 +10,7 @@ packages=(
   fonts-liberation
   xvfb xdotool x11-utils imagemagick python3-pil
   clang libclang-rt-14-dev valgrind
+  dpkg-dev desktop-file-utils
 )
 
 missing=()
