@@ -110,6 +110,7 @@ TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
     createControls();
     wireEvents();
     setTabOrder();
+    watchForSessionEnd();
     guard_.run([this] { FormCreate(this); });
 }
 

@@ -94,6 +94,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using Handler = void (TForm1::*)(QObject*);
@@ -109,9 +110,11 @@ private:
     void chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour);
     void renderAllRecords();
     void redrawOverlay();
+    void watchForSessionEnd();
 
     CompositionState& state_;
     Dialogs& dialogs_;
     HandlerGuard guard_;
     int overlayRedraws_ = 0;
+    bool sessionEnding_ = false;
 };

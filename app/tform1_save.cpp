@@ -2,6 +2,9 @@
 
 #include "app/picture_file.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 void TForm1::Button4Click(QObject*)
 {
     if (!state_.DisplayIsMemoryImage) {
@@ -28,10 +31,11 @@ void TForm1::Button7Click(QObject*)
     close();
 }
 
+// A failed Save throws out of here, so the window stays open (see closeEvent).
 void TForm1::FormClose(QObject*, CloseAction& Action)
 {
     QMessageBox::StandardButton answer = QMessageBox::No;
-    if (state_.MemoryImageExists && !state_.MemoryImageSaved) {
+    if (state_.MemoryImageExists && !state_.MemoryImageSaved && !sessionEnding_) {
         const MessageBoxRequest question{QStringLiteral("Memory Image not save! Save now?"),
                                          QStringLiteral("Memory Warning"), QMessageBox::Warning,
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
@@ -41,4 +45,19 @@ void TForm1::FormClose(QObject*, CloseAction& Action)
     if (answer == QMessageBox::Yes)
         Button4Click(this);
     Action = (answer == QMessageBox::Yes || answer == QMessageBox::No) ? CloseAction::Close : CloseAction::StayOpen;
+}
+
+// When the desktop session ends, the session manager has the platform send the
+// application a quit event, which then closes every window; the program agrees
+// to end without asking about the memory image.
+void TForm1::watchForSessionEnd()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+        sessionEnding_ = true;
+    return QWidget::eventFilter(watched, event);
 }
