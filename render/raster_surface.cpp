@@ -22,6 +22,36 @@ void fillClipped(Picture& picture, WideInt left, WideInt top, WideInt right, Wid
     fillArea(picture, clipArea(left, top, right, bottom, picture.width(), picture.height()), color);
 }
 
+// Indices rather than a moving pointer: the step after the last pixel may
+// point outside the picture, which an index may and a pointer may not.
+void stampRun(Pixel* bits, std::ptrdiff_t index, std::ptrdiff_t step, int count, Pixel pixel)
+{
+    for (int i = 0; i < count; ++i, index += step)
+        bits[index] = pixel;
+}
+
+// Below this modulus the error plus the increment, both smaller than the
+// modulus, still fits in 64 bits; every line within 2^62 pixels qualifies.
+constexpr WideUInt Narrow64Modulus = WideUInt{1} << 63;
+
+template <typename Error>
+void stampWalk(Pixel* bits, std::ptrdiff_t index, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep,
+               const LineWalk& walk, Pixel pixel)
+{
+    const auto increment = static_cast<Error>(walk.increment);
+    const auto modulus = static_cast<Error>(walk.modulus);
+    auto error = static_cast<Error>(walk.error);
+    for (int step = 0; step < walk.count; ++step) {
+        bits[index] = pixel;
+        index += majorStep;
+        error += increment;
+        if (error >= modulus) {
+            error -= modulus;
+            index += minorStep;
+        }
+    }
+}
+
 }  // namespace
 
 SurfaceRect RasterSurface::ClipRect() const
@@ -60,22 +90,30 @@ void RasterSurface::LineTo(std::int64_t x, std::int64_t y)
     const LineWalk walk = clipLine(currentX_, currentY_, x, y, target.width(), target.height());
     currentX_ = x;
     currentY_ = y;
+    if (walk.count == 0)
+        return;
 
     const Pixel pixel = PixelFromColor(pen.color);
     const std::ptrdiff_t stride = target.width();
     const std::ptrdiff_t majorStep = walk.majorX + walk.majorY * stride;
     const std::ptrdiff_t minorStep = walk.minorX + walk.minorY * stride;
-    std::ptrdiff_t index = walk.y * stride + walk.x;
-    WideUInt error = walk.error;
-    Pixel* bits = target.bits();
-    for (int step = 0; step < walk.count; ++step) {
-        bits[index] = pixel;
-        index += majorStep;
-        error += walk.increment;
-        if (error >= walk.modulus) {
-            error -= walk.modulus;
-            index += minorStep;
-        }
+    Pixel* const bits = target.bits();
+    const std::ptrdiff_t first = walk.y * stride + walk.x;
+    if (walk.increment == 0) {
+        // Straight: the error never reaches the modulus.
+        if (majorStep == 1)
+            std::fill_n(bits + first, walk.count, pixel);
+        else if (majorStep == -1)
+            std::fill_n(bits + first - (walk.count - 1), walk.count, pixel);
+        else
+            stampRun(bits, first, majorStep, walk.count, pixel);
+    } else if (walk.increment == walk.modulus) {
+        // 45 degrees: the error reaches the modulus at every step.
+        stampRun(bits, first, majorStep + minorStep, walk.count, pixel);
+    } else if (walk.modulus <= Narrow64Modulus) {
+        stampWalk<std::uint64_t>(bits, first, majorStep, minorStep, walk, pixel);
+    } else {
+        stampWalk<WideUInt>(bits, first, majorStep, minorStep, walk, pixel);
     }
 }
 
