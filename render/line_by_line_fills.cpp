@@ -1,0 +1,116 @@
+#include "render/line_by_line_fills.h"
+
+#include "render/strip_window.h"
+
+#include <algorithm>
+
+LineLoop recordLineLoop(const GradientRect& record)
+{
+    // 64-bit: the differences, sums and doubled widths of 32-bit fields overflow 32 bits.
+    const std::int64_t left = record.Left;
+    const std::int64_t top = record.Top;
+    const std::int64_t right = record.Right;
+    const std::int64_t bottom = record.Bottom;
+    const std::int64_t width = right - left;
+    switch (record.Style) {
+    case Horizontal:
+        return {left, right, false, width};
+    case Vertical:
+        return {top, bottom, false, bottom - top};
+    case Diamond1:
+        return {left - width, right, true, 2 * width};
+    case Diamond2:
+        return {left, right + width, false, 2 * width};
+    default:
+        return {};
+    }
+}
+
+LinePass recordLinePass(const GradientRect& record, std::int64_t value)
+{
+    const std::int64_t left = record.Left;
+    const std::int64_t top = record.Top;
+    const std::int64_t right = record.Right;
+    const std::int64_t bottom = record.Bottom;
+    const std::int64_t width = right - left;
+    const std::int64_t height = bottom - top;
+    switch (record.Style) {
+    case Horizontal:
+        return {right - value, value, top, value, bottom};
+    case Vertical:
+        return {bottom - value, left, value, right, value};
+    case Diamond1:
+        return {value - left + width, std::max(value, left), top, std::min(value + height, right), bottom};
+    default:
+        return {right - value + width, std::min(value, right), top, std::max(value - height, left), bottom};
+    }
+}
+
+void drawRecordLines(RasterSurface& display, const GradientRect& record, std::int64_t low, std::int64_t high)
+{
+    LineLoop loop = recordLineLoop(record);
+    loop.low = std::max(loop.low, low);
+    loop.high = std::min(loop.high, high);
+    drawLineLoop(display, loop, record.FromColor, record.ToColor,
+                 [&](std::int64_t value) { return recordLinePass(record, value); });
+}
+
+void RenderRectLineByLine(RasterSurface& display, GradientRect record)
+{
+    switch (record.Style) {
+    case Horizontal:
+    case Vertical:
+    case Diamond1:
+    case Diamond2: {
+        const LineLoop loop = recordLineLoop(record);
+        drawRecordLines(display, record, loop.low, loop.high);
+        return;
+    }
+    case Diagonal1:
+        DrawDiagonalStripLineByLine(display, {record.Left, record.Top, record.Right, record.Bottom}, false,
+                                    record.FromColor, record.ToColor);
+        return;
+    case Diagonal2:
+        DrawDiagonalStripLineByLine(display, {record.Left, record.Top, record.Right, record.Bottom}, true,
+                                    record.FromColor, record.ToColor);
+        return;
+    default:
+        return;
+    }
+}
+
+void DrawDiagonalStripLineByLine(RasterSurface& target, SurfaceRect rectangle, bool direction, TColor first,
+                                 TColor second)
+{
+    const std::optional<SurfaceRect> visible = visibleStripWindow(target, rectangle);
+    if (!visible)
+        return;
+    const std::int64_t width = rectangle.right - rectangle.left;
+    const std::int64_t height = rectangle.bottom - rectangle.top;
+
+    // The strip is 3W x H, of which the window one width wide lands on the
+    // rectangle and the copy keeps only what lands inside the target. So the
+    // scratch holds just that part, with the strip's lines shifted by its
+    // offset in the strip: the same pixels, at most the target's size.
+    Picture scratch(static_cast<int>(visible->right - visible->left), static_cast<int>(visible->bottom - visible->top));
+    RasterSurface strip(scratch);
+    strip.pen.color = 0x000000;
+    strip.brush.color = 0x000000;
+    strip.brush.style = BrushStyle::Solid;
+    const SurfaceRect whole = strip.ClipRect();
+    strip.Rectangle(whole.left, whole.top, whole.right, whole.bottom);
+
+    const std::int64_t stripWidth = 3 * width;
+    const std::int64_t offsetX = (visible->left - rectangle.left) + (direction ? 0 : 2 * width);
+    const std::int64_t offsetY = visible->top - rectangle.top;
+    if (direction) {
+        drawLineLoop(strip, {0, stripWidth - 1, false, stripWidth}, first, second, [&](std::int64_t i) {
+            return LinePass{i, i - offsetX, -offsetY, i - height - offsetX, height - offsetY};
+        });
+    } else {
+        drawLineLoop(strip, {1, stripWidth, true, stripWidth}, first, second, [&](std::int64_t i) {
+            return LinePass{i, i - offsetX, -offsetY, i + height - offsetX, height - offsetY};
+        });
+    }
+    target.CopyRect(*visible, scratch, whole);
+}

@@ -1,0 +1,220 @@
+// RenderRect and DrawDiagonalStrip paint by rows and spans; the fills drawn
+// line by line through MoveTo and LineTo, exactly as their loop tables read,
+// are the reference. Pixel for pixel, pen colour and error alike, on many
+// random records of every style and shape.
+
+#include "fill_expectations.h"
+#include "fill_reference.h"
+
+#include "render/fills.h"
+#include "render/line_by_line_fills.h"
+#include "support/picture_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int Size = 500;
+constexpr TColor PenBefore = 0x5A5A5A;
+
+std::string describe(const GradientRect& record)
+{
+    return "style" + std::to_string(record.Style) + "_" + std::to_string(record.Left) + "_" +
+           std::to_string(record.Top) + "_" + std::to_string(record.Right) + "_" + std::to_string(record.Bottom);
+}
+
+struct Outcome {
+    Picture picture;
+    TColor pen = 0;
+    bool failed = false;
+};
+
+template <typename Render>
+Outcome renderedWith(const Picture& before, const GradientRect& record, Render render)
+{
+    Outcome outcome{before};
+    RasterSurface display(outcome.picture);
+    display.pen.color = PenBefore;
+    try {
+        render(display, record);
+    } catch (const InvalidFloatOperation&) {
+        outcome.failed = true;
+    }
+    outcome.pen = display.pen.color;
+    return outcome;
+}
+
+::testing::AssertionResult sameAsLineByLine(const Picture& before, const GradientRect& record)
+{
+    const Outcome fast = renderedWith(before, record, RenderRect);
+    const Outcome reference = renderedWith(before, record, RenderRectLineByLine);
+    if (fast.failed != reference.failed)
+        return ::testing::AssertionFailure() << describe(record) << ": error " << fast.failed << " instead of "
+                                             << reference.failed;
+    if (fast.pen != reference.pen)
+        return ::testing::AssertionFailure() << describe(record) << ": pen 0x" << std::hex << fast.pen
+                                             << " instead of 0x" << reference.pen;
+    return PicturesEqual(reference.picture, fast.picture, "fill-spans-" + describe(record));
+}
+
+// How Left, Top, W and H are drawn: each in low..high, or W and H from
+// their own range with W against H as the shape asks.
+enum class Shape { Any, Square, Wider, Taller, MoreThanTwiceAsWide };
+
+struct RecordSource {
+    std::string name;
+    FieldRange position;
+    FieldRange size;
+    Shape shape;
+};
+
+const RecordSource Sources[] = {
+    {"window", WindowRange, WindowRange, Shape::Any},
+    {"typed", TypedRange, TypedRange, Shape::Any},
+    {"square", {-100, 500}, {1, 500}, Shape::Square},
+    {"wider", {-100, 500}, {1, 500}, Shape::Wider},
+    {"taller", {-100, 500}, {1, 500}, Shape::Taller},
+    {"more-than-twice-as-wide", {-300, 500}, {1, 700}, Shape::MoreThanTwiceAsWide},
+    {"tiny", {-3, 502}, {0, 3}, Shape::Any},
+    {"tiny-negative", {-3, 502}, {-3, 3}, Shape::Any},
+    {"beyond-the-row-fills", {-3000, 500}, {900, 2500}, Shape::Any},
+};
+
+GradientRect recordFrom(std::mt19937& random, const RecordSource& source, std::uint8_t style)
+{
+    const std::int32_t left = randomIn(random, source.position.low, source.position.high);
+    const std::int32_t top = randomIn(random, source.position.low, source.position.high);
+    std::int32_t width = randomIn(random, source.size.low, source.size.high);
+    std::int32_t height = randomIn(random, source.size.low, source.size.high);
+    switch (source.shape) {
+    case Shape::Any:
+        break;
+    case Shape::Square:
+        height = width;
+        break;
+    case Shape::Wider:
+        height = randomIn(random, 1, width);
+        break;
+    case Shape::Taller:
+        width = randomIn(random, 1, height);
+        break;
+    case Shape::MoreThanTwiceAsWide:
+        width = std::max(width, 3);
+        height = randomIn(random, 1, (width - 1) / 2);
+        break;
+    }
+    return {left, top, left + width, top + height, style, randomColor(random), randomColor(random)};
+}
+
+TEST(FillSpans, RandomRecordsOfEveryStyleAndShapeMatchTheLineByLineFills)
+{
+    const Picture before = patternedPicture(Size, Size);
+    for (const RecordSource& source : Sources) {
+        for (const std::uint8_t style : {0, 1, 2, 3, 4, 5, 6, 255}) {
+            std::mt19937 random(5000u + style * 31u + static_cast<unsigned>(source.name.size()));
+            const int count = style > Diagonal2 ? 3 : 25;
+            for (int i = 0; i < count; ++i) {
+                const GradientRect record = recordFrom(random, source, style);
+                ASSERT_TRUE(sameAsLineByLine(before, record)) << source.name;
+            }
+        }
+    }
+}
+
+// The zero divisor: the same error, nothing drawn, the pen as it was.
+TEST(FillSpans, ZeroDivisorsFailAlikeAndDrawNothing)
+{
+    const Picture before = patternedPicture(Size, Size);
+    const GradientRect records[] = {
+        {100, 100, 100, 300, Horizontal, 0x0000FF, 0x00FF00}, {100, 100, 300, 100, Vertical, 0x0000FF, 0x00FF00},
+        {100, 100, 100, 300, Diamond1, 0x0000FF, 0x00FF00},   {100, 100, 100, 300, Diamond2, 0x0000FF, 0x00FF00},
+        {-50, 7, -50, -80, Diamond1, 0x0000FF, 0x00FF00},     {600, 7, 600, 7, Horizontal, 0x0000FF, 0x00FF00},
+    };
+    for (const GradientRect& record : records) {
+        ASSERT_TRUE(sameAsLineByLine(before, record));
+        const Outcome fast = renderedWith(before, record, RenderRect);
+        EXPECT_TRUE(fast.failed) << describe(record);
+        EXPECT_EQ(fast.picture, before) << describe(record);
+        EXPECT_EQ(fast.pen, PenBefore) << describe(record);
+    }
+}
+
+// Every record of the window's fields with W and H up to 12 and the
+// rectangle at the picture's corners: every group of diamond lines and every
+// clipped span in its smallest forms.
+TEST(FillSpans, EverySmallShapeAtTheCornersMatchesTheLineByLineFills)
+{
+    const Picture before = patternedPicture(40, 30);
+    for (const std::uint8_t style : {Horizontal, Vertical, Diamond1, Diamond2, Diagonal1, Diagonal2}) {
+        for (const auto& [left, top] : {std::pair{-4, -3}, std::pair{15, 10}, std::pair{33, 25}}) {
+            for (std::int32_t width = 0; width <= 12; ++width) {
+                for (std::int32_t height = 0; height <= 12; ++height) {
+                    const GradientRect record{left, top, left + width, top + height, style, 0x8040C0, 0x20E060};
+                    ASSERT_TRUE(sameAsLineByLine(before, record));
+                }
+            }
+        }
+    }
+}
+
+// A whole composition of 51 records drawn one over the other.
+TEST(FillSpans, FullCompositionsMatchTheLineByLineFills)
+{
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        Picture fast = patternedPicture(Size, Size);
+        Picture reference = fast;
+        RasterSurface fastDisplay(fast);
+        RasterSurface referenceDisplay(reference);
+        for (int slot = 0; slot < 51; ++slot) {
+            GradientRect record = randomRecord(random, static_cast<std::uint8_t>(randomIn(random, 0, 5)), 0, 500);
+            record.Right += record.Right == record.Left ? 1 : 0;
+            record.Bottom += record.Bottom == record.Top ? 1 : 0;
+            RenderRect(fastDisplay, record);
+            RenderRectLineByLine(referenceDisplay, record);
+        }
+        EXPECT_TRUE(PicturesEqual(reference, fast, "fill-spans-composition-" + std::to_string(seed)));
+        EXPECT_EQ(fastDisplay.pen.color, referenceDisplay.pen.color);
+    }
+}
+
+// The diagonal strip on targets of any size, its rectangle anywhere up to
+// and past the coordinate limit.
+TEST(FillSpans, DiagonalStripMatchesTheScratchStripOnAnyTarget)
+{
+    std::mt19937 random(808);
+    const std::int64_t beyond = (std::int64_t{1} << 40) + 5;
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{7, 5}, std::pair{3, 90}, std::pair{120, 2},
+                                        std::pair{Size, Size}}) {
+        const Picture before = patternedPicture(width, height);
+        for (int i = 0; i < 60; ++i) {
+            const std::int64_t reach = i < 40 ? 2 * std::max(width, height) : beyond;
+            std::uniform_int_distribution<std::int64_t> coordinate(-reach, reach);
+            std::int64_t a = coordinate(random), b = coordinate(random), c = coordinate(random), d = coordinate(random);
+            if (i % 2 == 0) {
+                // Mostly proper rectangles, so that something shows.
+                if (a > c)
+                    std::swap(a, c);
+                if (b > d)
+                    std::swap(b, d);
+            }
+            const SurfaceRect rectangle{a, b, c, d};
+            const bool direction = i % 3 != 0;
+            const TColor first = randomColor(random), second = randomColor(random);
+            Picture fast = before, reference = before;
+            RasterSurface fastTarget(fast), referenceTarget(reference);
+            DrawDiagonalStrip(fastTarget, rectangle, direction, first, second);
+            DrawDiagonalStripLineByLine(referenceTarget, rectangle, direction, first, second);
+            ASSERT_TRUE(PicturesEqual(reference, fast, "fill-spans-strip-" + std::to_string(width) + "x" +
+                                                           std::to_string(height) + "-" + std::to_string(i)))
+                << a << ", " << b << ", " << c << ", " << d;
+        }
+    }
+}
+
+}  // namespace
