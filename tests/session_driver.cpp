@@ -1,0 +1,325 @@
+#include "session_driver.h"
+
+#include "render/bitmap_file.h"
+#include "session_generator.h"
+#include "support/picture_compare.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+
+void PrintTo(const GradientRect& record, std::ostream* out)
+{
+    *out << '(' << record.Left << ", " << record.Top << ", " << record.Right << ", " << record.Bottom << ", style "
+         << int(record.Style) << ", " << std::hex << record.FromColor << " to " << record.ToColor << std::dec << ')';
+}
+
+namespace {
+
+constexpr std::size_t HistoryLength = 25;
+
+TColor colourOf(const QColor& colour)
+{
+    const QColor rgb = colour.toRgb();
+    return static_cast<TColor>(rgb.red()) | static_cast<TColor>(rgb.green()) << 8 |
+           static_cast<TColor>(rgb.blue()) << 16;
+}
+
+std::string text(const QString& value)
+{
+    return value.toStdString();
+}
+
+}  // namespace
+
+void SessionDriver::SetUp()
+{
+    WindowFixture::SetUp();
+    ASSERT_TRUE(folder_.isValid());
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("folder")));
+    startModel();
+}
+
+// "From" and "To" start in the window's own colours, which come from the platform.
+void SessionDriver::startModel()
+{
+    const QPalette colours = QApplication::palette();
+    model_ = std::make_unique<SessionModel>(QDir(folder_.path()), colourOf(colours.color(QPalette::Button)),
+                                            colourOf(colours.color(QPalette::WindowText)));
+}
+
+void SessionDriver::startNewWindow()
+{
+    form.reset();
+    state = CompositionState{};
+    dialogs = ScriptedDialogs{};
+    messagesSeen_ = coloursSeen_ = savesSeen_ = 0;
+    ++closedWindows_;
+    WindowFixture::SetUp();
+    startModel();
+}
+
+bool SessionDriver::play(const UserAction& action)
+{
+    history_.push_back(describe(action));
+    if (history_.size() > HistoryLength)
+        history_.pop_front();
+    SCOPED_TRACE(text(history_.back()));
+
+    const int windowRedraws = form->overlayRedrawCount();
+    const int modelRedraws = model_->redraws();
+    const std::vector<ExpectedDialog> expected = model_->apply(action);
+    queueAnswers(expected);
+    perform(action);
+    compareDialogs(expected);
+    EXPECT_EQ(form->overlayRedrawCount() - windowRedraws, model_->redraws() - modelRedraws)
+        << "overlay redraws in this action";
+    // Only saving writes files, and reading them back is not free.
+    if (action.kind == ActionKind::ClickSave || action.kind == ActionKind::ClickClose)
+        compareFiles();
+    if (!model_->windowOpen()) {
+        EXPECT_FALSE(form->isVisible()) << "the window should have closed";
+        if (!HasFailure())
+            startNewWindow();
+    } else {
+        EXPECT_TRUE(form->isVisible()) << "the window should have stayed open";
+        compareWindow();
+    }
+    return !HasFailure();
+}
+
+void SessionDriver::playRandomSession(std::uint32_t seed, int steps, std::ostream* progress, int progressInterval)
+{
+    ActionGenerator generator(seed);
+    for (int step = 1; step <= steps; ++step) {
+        const UserAction action = generator.next(*model_);
+        if (!play(action)) {
+            std::string recent;
+            for (const QString& line : history_)
+                recent += "\n  " + text(line);
+            ADD_FAILURE() << "random session with seed " << seed << " went wrong at step " << step
+                          << "; replay: scripts/soak.sh " << seed << ' ' << step << "\nlast actions:" << recent;
+            return;
+        }
+        if (progress && step % progressInterval == 0)
+            *progress << "seed " << seed << ": " << step << " steps, " << closedWindows_ << " windows closed"
+                      << std::endl;
+    }
+}
+
+void SessionDriver::perform(const UserAction& action)
+{
+    const std::array<SpinEdit*, 4> boxes = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3, form->SpinEdit4};
+    const std::array<QLabel*, 4> captions = {form->Label2, form->Label3, form->Label4, form->Label5};
+    switch (action.kind) {
+    case ActionKind::ClickNew: click(form->Button1); break;
+    case ActionKind::ClickRemove: click(form->Button2); break;
+    case ActionKind::ChooseEntry: chooseListEntry(action.target); break;
+    case ActionKind::TypeIntoBox: {
+        SpinEdit* box = boxes.at(static_cast<std::size_t>(action.target));
+        if (action.replaceText) {
+            typeInto(box, action.keys);
+        } else {
+            click(box);
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClicks(box, action.keys);
+        }
+        break;
+    }
+    case ActionKind::PressArrowKey: {
+        SpinEdit* box = boxes.at(static_cast<std::size_t>(action.target));
+        click(box);
+        QTest::keyClick(box, action.step > 0 ? Qt::Key_Up : Qt::Key_Down);
+        break;
+    }
+    case ActionKind::ClickArrowButton:
+        click(arrowButton(boxes.at(static_cast<std::size_t>(action.target)), action.step));
+        break;
+    case ActionKind::ClickStyle: clickStyle(action.target); break;
+    case ActionKind::ClickFrom: click(form->Label6); break;
+    case ActionKind::ClickTo: click(form->Label7); break;
+    case ActionKind::ClickBackColor: click(form->Label10); break;
+    case ActionKind::ClickRenderThis: click(form->Button5); break;
+    case ActionKind::ClickTestRender: click(form->Button3); break;
+    case ActionKind::ClickRenderToMemory: click(form->Button6); break;
+    case ActionKind::ClickShowMemory: click(form->Button8); break;
+    case ActionKind::ClickSave: click(form->Button4); break;
+    case ActionKind::ClickClose: click(form->Button7); break;
+    case ActionKind::ClickPicture: click(form->Image1); break;
+    case ActionKind::ClickCaptionLabel: click(captions.at(static_cast<std::size_t>(action.target))); break;
+    case ActionKind::PressTab:
+    case ActionKind::PressBacktab: {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : form.get(),
+                        action.kind == ActionKind::PressTab ? Qt::Key_Tab : Qt::Key_Backtab);
+        break;
+    }
+    }
+}
+
+QWidget* SessionDriver::arrowButton(SpinEdit* box, int step) const
+{
+    const Qt::ArrowType arrow = step > 0 ? Qt::UpArrow : Qt::DownArrow;
+    for (QToolButton* button : box->findChildren<QToolButton*>())
+        if (button->arrowType() == arrow)
+            return button;
+    ADD_FAILURE() << "the box has no arrow button";
+    return box;
+}
+
+void SessionDriver::queueAnswers(const std::vector<ExpectedDialog>& expected)
+{
+    for (const ExpectedDialog& dialog : expected) {
+        switch (dialog.kind) {
+        case ExpectedDialog::Kind::Message: dialogs.messageAnswers.push_back(dialog.answer); break;
+        case ExpectedDialog::Kind::Colour: dialogs.colorAnswers.push_back(dialog.colourAnswer); break;
+        case ExpectedDialog::Kind::SaveFile: dialogs.saveAnswers.push_back(dialog.pathAnswer); break;
+        }
+    }
+}
+
+// Each kind of dialog in the order shown; the scripted seam records the kinds apart.
+void SessionDriver::compareDialogs(const std::vector<ExpectedDialog>& expected)
+{
+    for (const ExpectedDialog& dialog : expected) {
+        switch (dialog.kind) {
+        case ExpectedDialog::Kind::Message: {
+            ASSERT_LT(messagesSeen_, dialogs.messages.size())
+                << "missing message box \"" << text(dialog.text.value_or(QString())) << '"';
+            const MessageBoxRequest& shown = dialogs.messages[messagesSeen_++];
+            if (dialog.text) {
+                EXPECT_EQ(text(shown.text), text(*dialog.text));
+            }
+            EXPECT_EQ(text(shown.title), text(dialog.title)) << text(shown.text);
+            EXPECT_EQ(shown.icon, dialog.icon) << text(shown.text);
+            EXPECT_EQ(shown.buttons, dialog.buttons) << text(shown.text);
+            EXPECT_EQ(shown.defaultButton, dialog.defaultButton) << text(shown.text);
+            break;
+        }
+        case ExpectedDialog::Kind::Colour:
+            ASSERT_LT(coloursSeen_, dialogs.colorPresets.size()) << "missing colour dialog";
+            EXPECT_EQ(dialogs.colorPresets[coloursSeen_++], dialog.colourPreset) << "colour dialog preset";
+            break;
+        case ExpectedDialog::Kind::SaveFile:
+            ASSERT_LT(savesSeen_, dialogs.saveRequests.size()) << "missing save dialog";
+            EXPECT_EQ(text(dialogs.saveRequests[savesSeen_++].presetPath), text(dialog.presetPath))
+                << "save dialog preset";
+            break;
+        }
+    }
+    EXPECT_EQ(dialogs.messages.size(), messagesSeen_) << "unexpected message box: "
+                                                      << text(dialogs.messages.back().text);
+    EXPECT_EQ(dialogs.colorPresets.size(), coloursSeen_) << "unexpected colour dialog";
+    EXPECT_EQ(dialogs.saveRequests.size(), savesSeen_) << "unexpected save dialog";
+    messagesSeen_ = dialogs.messages.size();
+    coloursSeen_ = dialogs.colorPresets.size();
+    savesSeen_ = dialogs.saveRequests.size();
+    dialogs.messageAnswers.clear();
+    dialogs.colorAnswers.clear();
+    dialogs.saveAnswers.clear();
+}
+
+std::string SessionDriver::controlName(const QWidget* control) const
+{
+    const std::pair<const QWidget*, const char*> names[] = {
+        {form->ComboBox1, "the list"},      {form->Button1, "New"},          {form->Button2, "Remove"},
+        {form->SpinEdit1, "X"},             {form->SpinEdit2, "Y"},          {form->SpinEdit3, "W"},
+        {form->SpinEdit4, "H"},             {form->Button5, "Render This"},  {form->Button3, "Test Render"},
+        {form->Button4, "Save"},            {form->Button6, "Render to Memory"}, {form->Button7, "Close"},
+        {form->Button8, "Show Memory Image"},
+    };
+    for (const auto& [widget, name] : names)
+        if (widget == control)
+            return name;
+    for (int item = 0; item < 6; ++item)
+        if (form->RadioGroup1->item(item) == control)
+            return "style item " + std::to_string(item);
+    return control ? control->metaObject()->className() : "nothing";
+}
+
+QWidget* SessionDriver::expectedFocus() const
+{
+    switch (model_->focus()) {
+    case FocusTarget::List: return form->ComboBox1;
+    case FocusTarget::New: return form->Button1;
+    case FocusTarget::Remove: return form->Button2;
+    case FocusTarget::BoxX: return form->SpinEdit1;
+    case FocusTarget::BoxY: return form->SpinEdit2;
+    case FocusTarget::RenderThis: return form->Button5;
+    case FocusTarget::StyleGroup: return form->RadioGroup1->item(model_->focusedStyleItem());
+    case FocusTarget::BoxW: return form->SpinEdit3;
+    case FocusTarget::BoxH: return form->SpinEdit4;
+    case FocusTarget::TestRender: return form->Button3;
+    case FocusTarget::Save: return form->Button4;
+    case FocusTarget::RenderToMemory: return form->Button6;
+    case FocusTarget::Close: return form->Button7;
+    case FocusTarget::ShowMemory: return form->Button8;
+    }
+    return nullptr;
+}
+
+void SessionDriver::compareWindow()
+{
+    const SessionModel& m = *model_;
+    ASSERT_EQ(state.RectCount, m.count()) << "RectCount";
+    for (int slot = 0; slot < m.count(); ++slot)
+        EXPECT_EQ(state.RectTable[slot], m.table()[slot]) << "slot " << slot;
+
+    ASSERT_EQ(form->ComboBox1->count(), static_cast<int>(m.entries().size())) << "list entries";
+    for (int entry = 0; entry < form->ComboBox1->count(); ++entry)
+        EXPECT_EQ(text(form->ComboBox1->itemText(entry)), text(m.entries()[entry])) << "entry " << entry;
+    EXPECT_EQ(form->ComboBox1->currentIndex(), m.selection()) << "selection";
+
+    const std::array<SpinEdit*, 4> boxes = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3, form->SpinEdit4};
+    for (std::size_t box = 0; box < boxes.size(); ++box)
+        EXPECT_EQ(text(boxes[box]->text()), text(m.boxTexts()[box])) << "box " << "XYWH"[box];
+    EXPECT_EQ(form->RadioGroup1->ItemIndex(), m.styleItem()) << "style item";
+    EXPECT_EQ(text(form->GroupBox1->title()), text(m.groupCaption())) << "group box caption";
+    EXPECT_EQ((LabelColours{form->Label6->color(), form->Label6->textColor()}), m.fromLabel()) << "From";
+    EXPECT_EQ((LabelColours{form->Label7->color(), form->Label7->textColor()}), m.toLabel()) << "To";
+    EXPECT_EQ((LabelColours{form->Label10->color(), form->Label10->textColor()}), m.backLabel()) << "Back Color";
+    EXPECT_EQ(form->BackColor(), m.backLabel().background) << "BackColor";
+
+    EXPECT_EQ(state.MemoryImageSaved, m.memoryImageSaved()) << "MemoryImageSaved";
+    EXPECT_EQ(state.MemoryImageExists, m.memoryImageExists()) << "MemoryImageExists";
+    EXPECT_EQ(state.DisplayIsMemoryImage, m.displayIsMemoryImage()) << "DisplayIsMemoryImage";
+
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_EQ(focused, expectedFocus()) << "focus on " << controlName(focused) << " instead of "
+                                        << controlName(expectedFocus());
+
+    EXPECT_TRUE(PicturesEqual(m.display(), display(), "session-display"));
+    EXPECT_TRUE(PicturesEqual(m.background(), state.BackgroundImage, "session-background"));
+    EXPECT_TRUE(PicturesEqual(m.memory(), state.MemoryImage, "session-memory"));
+}
+
+// Every file holds the last picture written to it, and nothing else lies in
+// the folder: no temporary file, nothing under a name that failed.
+void SessionDriver::compareFiles()
+{
+    for (const WrittenFile& file : model_->writtenFiles())
+        files_[file.path] = file.picture;
+    for (const auto& [path, picture] : files_) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << text(path);
+        const QByteArray bytes = file.readAll();
+        const std::vector<std::uint8_t> expected = EncodeBitmap(picture);
+        EXPECT_TRUE(bytes.size() == static_cast<qsizetype>(expected.size()) &&
+                    std::equal(expected.begin(), expected.end(), reinterpret_cast<const std::uint8_t*>(bytes.data())))
+            << "the file " << text(path) << " does not hold the picture last saved to it";
+    }
+    const QStringList entries = QDir(folder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& entry : entries)
+        EXPECT_TRUE(entry == QStringLiteral("folder") || files_.count(QDir(folder_.path()).filePath(entry)) == 1)
+            << "unexpected file in the save folder: " << text(entry);
+}

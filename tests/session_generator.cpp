@@ -1,0 +1,114 @@
+#include "session_generator.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// Texts a user can type that stress reading a box: signs alone, the 32-bit
+// extremes and one past them, a decimal separator of either kind, letters,
+// leading zeros, deletions.
+constexpr std::array<const char*, 28> TrickyKeys = {
+    "",    "-",   "+",    "-0",   "2147483647", "-2147483648", "2147483648", "-2147483649", "99999999999",
+    "1,5", "1.5", "abc",  "Z",    "0",          "500",         "+500",       "0500",        "501",
+    "-1",  "007", "+12",  "\b",   "\b\b\b",       "4\b",         " 7",         "0\b0",        "-500",
+    "1000",
+};
+
+constexpr std::array<TColor, 7> EdgeColours = {0x000000, 0xFFFFFF, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0x123456};
+
+constexpr std::array<SaveTarget, 3> FileTargets = {SaveTarget::File0, SaveTarget::File1, SaveTarget::File2};
+
+}  // namespace
+
+unsigned ActionGenerator::below(unsigned bound)
+{
+    return std::uniform_int_distribution<unsigned>(0, bound - 1)(random_);
+}
+
+bool ActionGenerator::chance(double probability)
+{
+    return std::bernoulli_distribution(probability)(random_);
+}
+
+QString ActionGenerator::randomKeys()
+{
+    if (chance(0.4))
+        return QString::fromLatin1(TrickyKeys[below(TrickyKeys.size())]);
+    // Mostly values a user means: 0..520, so that records stay drawable.
+    return QString::number(below(521));
+}
+
+TColor ActionGenerator::randomColour()
+{
+    if (chance(0.3))
+        return EdgeColours[below(EdgeColours.size())];
+    return below(0x1000000);
+}
+
+UserAction ActionGenerator::next(const SessionModel& model)
+{
+    const int count = model.count();
+    if (growing_ && count == SessionModel::SlotCount && chance(0.2))
+        growing_ = false;
+    else if (!growing_ && count <= 1)
+        growing_ = true;
+
+    const std::pair<ActionKind, double> weights[] = {
+        {ActionKind::ClickNew, growing_ ? 20 : 3},
+        {ActionKind::ClickRemove, growing_ ? 2 : 12},
+        {ActionKind::ChooseEntry, count > 0 ? 8 : 0},
+        {ActionKind::TypeIntoBox, 22},
+        {ActionKind::PressArrowKey, 4},
+        {ActionKind::ClickArrowButton, 3},
+        {ActionKind::ClickStyle, 6},
+        {ActionKind::ClickFrom, 3},
+        {ActionKind::ClickTo, 3},
+        {ActionKind::ClickBackColor, 2},
+        {ActionKind::ClickRenderThis, 4},
+        {ActionKind::ClickTestRender, 3},
+        {ActionKind::ClickRenderToMemory, 3},
+        {ActionKind::ClickShowMemory, 2},
+        {ActionKind::ClickSave, 3},
+        // Closing starts a new window with an empty table, so it is rare while the table grows.
+        {ActionKind::ClickClose, growing_ ? 0.1 : 1},
+        {ActionKind::ClickPicture, 1},
+        {ActionKind::ClickCaptionLabel, 1},
+        {ActionKind::PressTab, 3},
+        {ActionKind::PressBacktab, 2},
+    };
+    std::vector<double> weightList;
+    for (const auto& [kind, weight] : weights)
+        weightList.push_back(weight);
+    std::discrete_distribution<std::size_t> pick(weightList.begin(), weightList.end());
+
+    UserAction action;
+    action.kind = weights[pick(random_)].first;
+    action.questionChoices = {below(6), below(6)};
+    switch (action.kind) {
+    case ActionKind::ChooseEntry: action.target = static_cast<int>(below(static_cast<unsigned>(count))); break;
+    case ActionKind::TypeIntoBox:
+        action.target = static_cast<int>(below(4));
+        action.replaceText = chance(0.7);
+        action.keys = randomKeys();
+        break;
+    case ActionKind::PressArrowKey:
+    case ActionKind::ClickArrowButton:
+        action.target = static_cast<int>(below(4));
+        action.step = chance(0.5) ? 1 : -1;
+        break;
+    case ActionKind::ClickStyle: action.target = static_cast<int>(below(6)); break;
+    case ActionKind::ClickCaptionLabel: action.target = static_cast<int>(below(4)); break;
+    default: break;
+    }
+    if (chance(0.75))
+        action.colour = randomColour();
+    const unsigned save = below(100);
+    if (save < 70)
+        action.saveTarget = FileTargets[save % FileTargets.size()];
+    else if (save < 78)
+        action.saveTarget = SaveTarget::MissingFolder;
+    else if (save < 85)
+        action.saveTarget = SaveTarget::Folder;
+    return action;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "session_model.h"
+
+#include <cstdint>
+#include <random>
+
+// Random user actions, drawn from a seed so that a session can be replayed.
+// The mix swings between growing the table to all 51 slots (and trying a
+// 52nd) and shrinking it again, so every size occurs.
+class ActionGenerator {
+public:
+    explicit ActionGenerator(std::uint32_t seed) : random_(seed) {}
+
+    UserAction next(const SessionModel& model);
+
+private:
+    unsigned below(unsigned bound);
+    bool chance(double probability);
+    QString randomKeys();
+    TColor randomColour();
+
+    std::mt19937 random_;
+    bool growing_ = true;
+};

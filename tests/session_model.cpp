@@ -1,0 +1,544 @@
+#include "session_model.h"
+
+#include "model/composition_state.h"
+#include "render/fills.h"
+#include "render/overlay.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <span>
+#include <stdexcept>
+
+namespace {
+
+constexpr GradientRect NewRecord{0, 0, 50, 50, 0, 0x000000, 0xFFFFFF};
+const QString WindowTitle = QStringLiteral("Veltrane V1.0");
+const QString MemoryWarning = QStringLiteral("Memory Warning");
+
+constexpr std::array<FocusTarget, 14> TabOrder = {
+    FocusTarget::List,       FocusTarget::New,        FocusTarget::Remove, FocusTarget::BoxX,
+    FocusTarget::BoxY,       FocusTarget::RenderThis, FocusTarget::StyleGroup, FocusTarget::BoxW,
+    FocusTarget::BoxH,       FocusTarget::TestRender, FocusTarget::Save,   FocusTarget::RenderToMemory,
+    FocusTarget::Close,      FocusTarget::ShowMemory,
+};
+
+constexpr std::array<FocusTarget, 4> BoxTargets = {FocusTarget::BoxX, FocusTarget::BoxY, FocusTarget::BoxW,
+                                                   FocusTarget::BoxH};
+
+int boxOf(FocusTarget target)
+{
+    const auto found = std::find(BoxTargets.begin(), BoxTargets.end(), target);
+    return found == BoxTargets.end() ? -1 : static_cast<int>(found - BoxTargets.begin());
+}
+
+// A decimal whole number with an optional sign that fits in 32 bits; any
+// other text reads as 0.
+std::int32_t readNumber(const QString& text)
+{
+    QStringView digits(text);
+    bool negative = false;
+    if (digits.startsWith(u'+') || digits.startsWith(u'-')) {
+        negative = digits.front() == u'-';
+        digits = digits.mid(1);
+    }
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+        return 0;
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    if (digits.size() > 10)
+        return 0;
+    const std::int64_t magnitude = digits.toLongLong();
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return 0;
+    return static_cast<std::int32_t>(value);
+}
+
+// A record field is a 32-bit machine sum: it wraps around.
+std::int32_t wrap32(std::int64_t value)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+bool acceptsCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || QLocale().decimalPoint().contains(c);
+}
+
+// The records RenderRect cannot divide: width 0 in the styles whose percentages
+// run over the width, height 0 in Vertical.
+bool divisionFails(const GradientRect& record)
+{
+    const std::int64_t width = std::int64_t{record.Right} - record.Left;
+    const std::int64_t height = std::int64_t{record.Bottom} - record.Top;
+    switch (record.Style) {
+    case 0:
+    case 2:
+    case 3:
+        return width == 0;
+    case 1:
+        return height == 0;
+    default:
+        return false;
+    }
+}
+
+LabelColours labelFor(TColor colour)
+{
+    return {colour, colour ^ 0xFFFFFFu};
+}
+
+QString numbered(const char* prefix, int number)
+{
+    return QString::fromLatin1(prefix) + QString::number(number);
+}
+
+}  // namespace
+
+QString describe(const UserAction& action)
+{
+    static const char* const names[] = {
+        "New",        "Remove",      "choose entry",     "type into box",     "arrow key",     "arrow button",
+        "style item", "From",        "To",               "Back Color",        "Render This",   "Test Render",
+        "Render to Memory",          "Show Memory Image", "Save",             "Close",         "click picture",
+        "click caption label",       "Tab",              "Shift+Tab",
+    };
+    QString text = QString::fromLatin1(names[static_cast<int>(action.kind)]);
+    switch (action.kind) {
+    case ActionKind::ChooseEntry:
+    case ActionKind::ClickStyle:
+    case ActionKind::ClickCaptionLabel: text += QStringLiteral(" %1").arg(action.target); break;
+    case ActionKind::TypeIntoBox:
+        text += QStringLiteral(" %1 %2 \"%3\"")
+                    .arg(QLatin1Char("XYWH"[action.target]))
+                    .arg(action.replaceText ? QStringLiteral("over") : QStringLiteral("after"),
+                         QString(action.keys).replace(u'\b', QStringLiteral("<BS>")));
+        break;
+    case ActionKind::PressArrowKey:
+    case ActionKind::ClickArrowButton:
+        text += QStringLiteral(" %1 %2").arg(QLatin1Char("XYWH"[action.target])).arg(action.step > 0 ? "up" : "down");
+        break;
+    default: break;
+    }
+    text += QStringLiteral(" (answers %1 %2").arg(action.questionChoices[0]).arg(action.questionChoices[1]);
+    text += action.colour ? QStringLiteral(", colour %1").arg(*action.colour, 6, 16, QLatin1Char('0'))
+                          : QStringLiteral(", no colour");
+    text += action.saveTarget ? QStringLiteral(", file %1)").arg(static_cast<int>(*action.saveTarget))
+                              : QStringLiteral(", no file)");
+    return text;
+}
+
+SessionModel::SessionModel(const QDir& saveFolder, TColor faceColour, TColor textColour)
+    : saveFolder_(saveFolder), display_(500, 500)
+{
+    boxTexts_.fill(QStringLiteral("0"));
+    groupCaption_ = QStringLiteral("Rect #");
+    fromLabel_ = toLabel_ = {faceColour, textColour};
+    backLabel_ = labelFor(0x000000);
+    FillWithBackColor(surface_, backColor());
+    surface_.font.name = "Courier";
+    surface_.font.sizePoints = 10;
+    surface_.font.color = backColor() ^ 0xFFFFFFu;
+    background_ = display_;
+    memory_ = display_;
+}
+
+QString SessionModel::pathFor(SaveTarget target) const
+{
+    switch (target) {
+    case SaveTarget::File0: return saveFolder_.filePath(QStringLiteral("picture.bmp"));
+    case SaveTarget::File1: return saveFolder_.filePath(QStringLiteral("picture without extension"));
+    case SaveTarget::File2: return saveFolder_.filePath(QStringLiteral("picture.ico"));
+    case SaveTarget::MissingFolder: return saveFolder_.filePath(QStringLiteral("missing/picture.bmp"));
+    // The session's driver makes this folder before the first action.
+    case SaveTarget::Folder: return saveFolder_.filePath(QStringLiteral("folder"));
+    }
+    return {};
+}
+
+std::vector<ExpectedDialog> SessionModel::apply(const UserAction& action)
+{
+    if (!windowOpen_)
+        throw std::logic_error("the window is closed");
+    action_ = &action;
+    questionsAsked_ = 0;
+    shown_.clear();
+    written_.clear();
+
+    switch (action.kind) {
+    case ActionKind::ClickNew: clickNew(); break;
+    case ActionKind::ClickRemove: clickRemove(); break;
+    case ActionKind::ChooseEntry: chooseEntry(action.target); break;
+    case ActionKind::TypeIntoBox: typeKeys(action.target, action); break;
+    case ActionKind::PressArrowKey:
+    case ActionKind::ClickArrowButton:
+        moveFocus(BoxTargets.at(static_cast<std::size_t>(action.target)));
+        setBoxValue(action.target, std::int64_t{readNumber(boxTexts_[action.target])} + action.step);
+        break;
+    case ActionKind::ClickStyle:
+        moveFocus(FocusTarget::StyleGroup, action.target);
+        // The user's click on the item already selected runs nothing.
+        setStyleItem(action.target);
+        break;
+    case ActionKind::ClickFrom: chooseColour(fromLabel_, &GradientRect::FromColor); break;
+    case ActionKind::ClickTo: chooseColour(toLabel_, &GradientRect::ToColor); break;
+    case ActionKind::ClickBackColor: clickBackColor(); break;
+    case ActionKind::ClickRenderThis: clickRenderThis(); break;
+    case ActionKind::ClickTestRender: clickTestRender(); break;
+    case ActionKind::ClickRenderToMemory: clickRenderToMemory(); break;
+    case ActionKind::ClickShowMemory: clickShowMemory(); break;
+    case ActionKind::ClickSave:
+        moveFocus(FocusTarget::Save);
+        clickSave();
+        break;
+    case ActionKind::ClickClose: clickClose(); break;
+    case ActionKind::ClickPicture:
+    case ActionKind::ClickCaptionLabel: break;
+    case ActionKind::PressTab: tab(true); break;
+    case ActionKind::PressBacktab: tab(false); break;
+    }
+    action_ = nullptr;
+    return std::move(shown_);
+}
+
+// Leaving a box brings a value outside 0..500 to the nearer bound; labels and
+// the picture take no focus, so they never get here.
+void SessionModel::moveFocus(FocusTarget target, int styleItem)
+{
+    if (target == focus_ && (target != FocusTarget::StyleGroup || styleItem == focusedStyleItem_))
+        return;
+    const int leftBox = boxOf(focus_);
+    focus_ = target;
+    focusedStyleItem_ = styleItem;
+    if (leftBox < 0)
+        return;
+    const std::int32_t value = readNumber(boxTexts_[leftBox]);
+    if (value < 0 || value > 500)
+        setBoxValue(leftBox, value);
+}
+
+void SessionModel::setBoxValue(int box, std::int64_t value)
+{
+    const QString shown = QString::number(std::clamp<std::int64_t>(value, 0, 500));
+    if (shown == boxTexts_[box])
+        return;
+    boxTexts_[box] = shown;
+    boxChanged(box);
+}
+
+void SessionModel::boxChanged(int box)
+{
+    if (selection_ < 0)
+        return;
+    GradientRect& record = table_[selection_];
+    const auto value = [this](int b) { return std::int64_t{readNumber(boxTexts_[b])}; };
+    switch (box) {
+    case 0:
+        record.Left = wrap32(value(0));
+        record.Right = wrap32(value(2) + record.Left);
+        break;
+    case 1:
+        record.Top = wrap32(value(1));
+        record.Bottom = wrap32(value(3) + record.Top);
+        break;
+    case 2: record.Right = wrap32(value(2) + record.Left); break;
+    case 3: record.Bottom = wrap32(value(3) + record.Top); break;
+    }
+    redrawOverlay();
+}
+
+// Every typed character the box takes and every deletion is one change.
+void SessionModel::typeKeys(int box, const UserAction& action)
+{
+    moveFocus(BoxTargets.at(static_cast<std::size_t>(box)));
+    QString& text = boxTexts_[box];
+    bool allSelected = action.replaceText && !text.isEmpty();
+    for (const QChar key : action.keys) {
+        if (key == u'\b') {
+            if (text.isEmpty())
+                continue;
+            if (allSelected)
+                text.clear();
+            else
+                text.chop(1);
+        } else if (!acceptsCharacter(key)) {
+            continue;
+        } else if (allSelected) {
+            text = key;
+        } else {
+            text += key;
+        }
+        allSelected = false;
+        boxChanged(box);
+    }
+}
+
+void SessionModel::setStyleItem(int item)
+{
+    if (item == styleItem_ || item < 0 || item > 5)
+        return;
+    styleItem_ = item;
+    styleChanged();
+}
+
+void SessionModel::styleChanged()
+{
+    if (selection_ < 0)
+        return;
+    table_[selection_].Style = static_cast<std::uint8_t>(styleItem_);
+    redrawOverlay();
+}
+
+// Each control that changes runs its own handler, which writes into the
+// selected record; the values loaded come from the copy.
+void SessionModel::load(GradientRect record)
+{
+    setBoxValue(0, record.Left);
+    setBoxValue(1, record.Top);
+    setBoxValue(2, wrap32(std::int64_t{record.Right} - record.Left));
+    setBoxValue(3, wrap32(std::int64_t{record.Bottom} - record.Top));
+    setStyleItem(record.Style);
+    fromLabel_ = labelFor(record.FromColor);
+    toLabel_ = labelFor(record.ToColor);
+}
+
+void SessionModel::redrawOverlay()
+{
+    ++redraws_;
+    RedrawOverlay(surface_, background_, std::span<const GradientRect>(table_.data(), static_cast<std::size_t>(count_)),
+                  backColor());
+}
+
+bool SessionModel::renderRecord(const GradientRect& record)
+{
+    if (divisionFails(record)) {
+        showError(QStringLiteral("Ungültige Gleitkommaoperation"));
+        return false;
+    }
+    RenderRect(surface_, record);
+    return true;
+}
+
+bool SessionModel::renderAllRecords()
+{
+    for (int slot = 0; slot < count_; ++slot)
+        if (!renderRecord(table_[slot]))
+            return false;
+    return true;
+}
+
+void SessionModel::clickNew()
+{
+    moveFocus(FocusTarget::New);
+    if (count_ == SlotCount) {
+        tell(std::nullopt, WindowTitle, QMessageBox::Information);
+        return;
+    }
+    const int n = count_;
+    entries_.push_back(numbered("Rect#", n));
+    table_[n] = NewRecord;
+    selection_ = n;
+    load(table_[n]);
+    groupCaption_ = numbered("Rec #", n);
+    count_ = n + 1;
+    redrawOverlay();
+}
+
+void SessionModel::clickRemove()
+{
+    moveFocus(FocusTarget::Remove);
+    if (ask(QStringLiteral("Are you sure?"), QStringLiteral("Confirm Delete"), QMessageBox::Question,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    if (selection_ < 0)
+        return;
+    std::copy(table_.begin() + selection_ + 1, table_.begin() + count_, table_.begin() + selection_);
+    entries_.erase(entries_.begin() + selection_);
+    selection_ = -1;
+    --count_;
+}
+
+void SessionModel::chooseEntry(int entry)
+{
+    moveFocus(FocusTarget::List);
+    selection_ = entry;
+    load(table_.at(static_cast<std::size_t>(entry)));
+    groupCaption_ = numbered("Rec #", entry);
+    redrawOverlay();
+}
+
+void SessionModel::chooseColour(LabelColours& label, TColor GradientRect::*field)
+{
+    if (selection_ < 0)
+        return;
+    GradientRect& record = table_[selection_];
+    ExpectedDialog dialog;
+    dialog.kind = ExpectedDialog::Kind::Colour;
+    dialog.colourPreset = record.*field;
+    dialog.colourAnswer = action_->colour;
+    shown_.push_back(dialog);
+    if (!action_->colour)
+        return;
+    record.*field = *action_->colour;
+    label = labelFor(*action_->colour);
+    redrawOverlay();
+}
+
+void SessionModel::clickBackColor()
+{
+    ExpectedDialog dialog;
+    dialog.kind = ExpectedDialog::Kind::Colour;
+    dialog.colourPreset = backColor();
+    dialog.colourAnswer = action_->colour;
+    shown_.push_back(dialog);
+    if (!action_->colour)
+        return;
+    backLabel_ = labelFor(*action_->colour);
+    FillWithBackColor(surface_, backColor());
+    surface_.font.color = backColor() ^ 0xFFFFFFu;
+    background_ = display_;
+    redrawOverlay();
+}
+
+void SessionModel::clickRenderThis()
+{
+    moveFocus(FocusTarget::RenderThis);
+    if (selection_ < 0)
+        return;
+    display_ = background_;
+    renderRecord(table_[selection_]);
+}
+
+void SessionModel::clickTestRender()
+{
+    moveFocus(FocusTarget::TestRender);
+    FillWithBackColor(surface_, backColor());
+    if (!renderAllRecords())
+        return;
+    displayIsMemoryImage_ = false;
+    background_ = display_;
+    reportDone();
+}
+
+void SessionModel::clickRenderToMemory()
+{
+    moveFocus(FocusTarget::RenderToMemory);
+    if (memoryImageExists_ &&
+        ask(QStringLiteral("Memory Image already exists! Overwrite?"), MemoryWarning, QMessageBox::Warning,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    if (!renderAllRecords())
+        return;
+    memory_ = display_;
+    memoryImageExists_ = true;
+    displayIsMemoryImage_ = true;
+    memoryImageSaved_ = false;
+    reportDone();
+}
+
+void SessionModel::clickShowMemory()
+{
+    moveFocus(FocusTarget::ShowMemory);
+    if (memoryImageExists_)
+        display_ = memory_;
+    else
+        tell(QStringLiteral("No Image rendered!"), QStringLiteral("Memory Error"), QMessageBox::Critical);
+}
+
+bool SessionModel::clickSave()
+{
+    if (!displayIsMemoryImage_) {
+        const QMessageBox::StandardButton answer =
+            ask(QStringLiteral("Current Image is not Memory Image!\rSave this Image instead?\r"
+                               "[YES] = Save current Image\r[NO] = Save Memory Image\r[CANCEL] = Save nothing"),
+                MemoryWarning, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                QMessageBox::Cancel);
+        if (answer == QMessageBox::No)
+            display_ = memory_;
+        else if (answer != QMessageBox::Yes)
+            return true;
+    }
+    ExpectedDialog dialog;
+    dialog.kind = ExpectedDialog::Kind::SaveFile;
+    dialog.presetPath = lastAcceptedPath_;
+    if (action_->saveTarget)
+        dialog.pathAnswer = pathFor(*action_->saveTarget);
+    shown_.push_back(dialog);
+    if (!dialog.pathAnswer)
+        return true;
+    lastAcceptedPath_ = *dialog.pathAnswer;
+    const SaveTarget target = *action_->saveTarget;
+    if (target == SaveTarget::MissingFolder || target == SaveTarget::Folder) {
+        showError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(QDir::toNativeSeparators(lastAcceptedPath_)));
+        return false;
+    }
+    written_.push_back({lastAcceptedPath_, display_});
+    memoryImageSaved_ = true;
+    reportDone();
+    return true;
+}
+
+void SessionModel::clickClose()
+{
+    moveFocus(FocusTarget::Close);
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    if (memoryImageExists_ && !memoryImageSaved_)
+        answer = ask(QStringLiteral("Memory Image not save! Save now?"), MemoryWarning, QMessageBox::Warning,
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    // A failed save keeps the window open; a cancelled one does not.
+    if (answer == QMessageBox::Yes && !clickSave())
+        return;
+    if (answer == QMessageBox::Yes || answer == QMessageBox::No)
+        windowOpen_ = false;
+}
+
+// The style group is one stop, entered at its selected item.
+void SessionModel::tab(bool forward)
+{
+    const auto at = std::find(TabOrder.begin(), TabOrder.end(), focus_) - TabOrder.begin();
+    const auto size = static_cast<std::ptrdiff_t>(TabOrder.size());
+    const FocusTarget next = TabOrder[static_cast<std::size_t>((at + (forward ? 1 : size - 1)) % size)];
+    moveFocus(next, next == FocusTarget::StyleGroup ? styleItem_ : 0);
+}
+
+QMessageBox::StandardButton SessionModel::ask(const QString& text, const QString& title, QMessageBox::Icon icon,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)
+{
+    std::vector<QMessageBox::StandardButton> choices;
+    for (const QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        if (buttons.testFlag(button))
+            choices.push_back(button);
+    const unsigned choice = action_->questionChoices.at(questionsAsked_++);
+    ExpectedDialog dialog;
+    dialog.text = text;
+    dialog.title = title;
+    dialog.icon = icon;
+    dialog.buttons = buttons;
+    dialog.defaultButton = defaultButton;
+    dialog.answer = choices[choice % choices.size()];
+    shown_.push_back(dialog);
+    return dialog.answer;
+}
+
+void SessionModel::tell(std::optional<QString> text, const QString& title, QMessageBox::Icon icon)
+{
+    ExpectedDialog dialog;
+    dialog.text = std::move(text);
+    dialog.title = title;
+    dialog.icon = icon;
+    shown_.push_back(dialog);
+}
+
+void SessionModel::reportDone()
+{
+    tell(QStringLiteral("Operation complete!"), QStringLiteral("System Result"), QMessageBox::Information);
+}
+
+// The error box adds a full stop when the message ends in a character that sorts after it.
+void SessionModel::showError(const QString& message)
+{
+    const bool fullStop = !message.isEmpty() && message.back() > u'.';
+    tell(fullStop ? message + u'.' : message, WindowTitle, QMessageBox::Critical);
+}

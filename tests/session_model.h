@@ -1,0 +1,210 @@
+#pragma once
+
+#include "model/gradient_rect.h"
+#include "render/picture.h"
+#include "render/raster_surface.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// What a user can do to the main window. Each action is one gesture of mouse
+// or keyboard; the answers to the questions and dialogs it may bring up travel
+// with it, so the same action always plays out the same way.
+enum class ActionKind {
+    ClickNew,
+    ClickRemove,
+    ChooseEntry,          // target: list entry, picked in the list's popup
+    TypeIntoBox,          // target: box 0..3 (X, Y, W, H); clicks into it, then types `keys`
+    PressArrowKey,        // target: box; clicks into it, then Up (step +1) or Down (step -1)
+    ClickArrowButton,     // target: box; the up (step +1) or down (step -1) button at its edge
+    ClickStyle,           // target: style item 0..5
+    ClickFrom,
+    ClickTo,
+    ClickBackColor,
+    ClickRenderThis,
+    ClickTestRender,
+    ClickRenderToMemory,
+    ClickShowMemory,
+    ClickSave,
+    ClickClose,
+    ClickPicture,
+    ClickCaptionLabel,    // target: the plain label "X:", "Y:", "W:" or "H:"
+    PressTab,
+    PressBacktab,
+};
+
+// Where an accepted save dialog points.
+enum class SaveTarget { File0, File1, File2, MissingFolder, Folder };
+
+struct UserAction {
+    ActionKind kind = ActionKind::ClickPicture;
+    int target = 0;
+    // TypeIntoBox: the text is first selected (Ctrl+A) and typed over, or the
+    // keys go to its end. "\b" is Backspace.
+    bool replaceText = false;
+    QString keys;
+    int step = 1;
+    // One number per question, in the order the questions come; the answer is
+    // the button with that number among the question's buttons, counted modulo.
+    std::array<unsigned, 2> questionChoices = {0, 0};
+    // Colour dialog: the accepted colour, or nothing for Cancel.
+    std::optional<TColor> colour;
+    // Save dialog: the accepted path, or nothing for Cancel.
+    std::optional<SaveTarget> saveTarget;
+};
+
+QString describe(const UserAction& action);
+
+// One modal box or dialog the window must show during an action, with the
+// answer the user gives.
+struct ExpectedDialog {
+    enum class Kind { Message, Colour, SaveFile };
+    Kind kind = Kind::Message;
+
+    // A message without text is one whose wording the implementer chose.
+    std::optional<QString> text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+
+    TColor colourPreset = 0;
+    std::optional<TColor> colourAnswer;
+
+    QString presetPath;
+    std::optional<QString> pathAnswer;
+};
+
+// The controls that take the keyboard focus, in their Tab order. The style
+// group is one stop; StyleGroup stands for whichever item has the focus.
+enum class FocusTarget {
+    List, New, Remove, BoxX, BoxY, RenderThis, StyleGroup, BoxW, BoxH,
+    TestRender, Save, RenderToMemory, Close, ShowMemory,
+};
+
+struct LabelColours {
+    TColor background = 0;
+    TColor text = 0;
+    friend bool operator==(const LabelColours&, const LabelColours&) = default;
+};
+
+struct WrittenFile {
+    QString path;
+    Picture picture;
+};
+
+// A reference model of everything the main window shows and keeps, written
+// from the window's rules alone: the record table, the list, the controls with
+// their nested change handlers, the focus, the flags and the three pictures.
+// The pictures are drawn with the rendering library over the model's own
+// copies, so the model knows every pixel of the display.
+class SessionModel {
+public:
+    static constexpr int SlotCount = 51;
+
+    // saveFolder holds the session's picture files; faceColour and textColour
+    // are the window's own colours, which "From" and "To" show at start.
+    SessionModel(const QDir& saveFolder, TColor faceColour, TColor textColour);
+    SessionModel(const SessionModel&) = delete;
+    SessionModel& operator=(const SessionModel&) = delete;
+
+    // Plays one action and returns the dialogs it brings up, in order.
+    std::vector<ExpectedDialog> apply(const UserAction& action);
+
+    QString pathFor(SaveTarget target) const;
+
+    const std::array<GradientRect, SlotCount>& table() const { return table_; }
+    int count() const { return count_; }
+    const std::vector<QString>& entries() const { return entries_; }
+    int selection() const { return selection_; }
+    const std::array<QString, 4>& boxTexts() const { return boxTexts_; }
+    int styleItem() const { return styleItem_; }
+    const QString& groupCaption() const { return groupCaption_; }
+    LabelColours fromLabel() const { return fromLabel_; }
+    LabelColours toLabel() const { return toLabel_; }
+    LabelColours backLabel() const { return backLabel_; }
+    bool memoryImageSaved() const { return memoryImageSaved_; }
+    bool memoryImageExists() const { return memoryImageExists_; }
+    bool displayIsMemoryImage() const { return displayIsMemoryImage_; }
+    const Picture& display() const { return display_; }
+    const Picture& background() const { return background_; }
+    const Picture& memory() const { return memory_; }
+    FocusTarget focus() const { return focus_; }
+    int focusedStyleItem() const { return focusedStyleItem_; }
+    int redraws() const { return redraws_; }
+    bool windowOpen() const { return windowOpen_; }
+    // The files written by the last action, in order.
+    const std::vector<WrittenFile>& writtenFiles() const { return written_; }
+
+private:
+    TColor backColor() const { return backLabel_.background; }
+
+    void moveFocus(FocusTarget target, int styleItem = 0);
+    void setBoxValue(int box, std::int64_t value);
+    void boxChanged(int box);
+    void typeKeys(int box, const UserAction& action);
+    void setStyleItem(int item);
+    void styleChanged();
+    void load(GradientRect record);
+    void redrawOverlay();
+    // False when a record cannot be divided; the error box is then shown.
+    bool renderRecord(const GradientRect& record);
+    bool renderAllRecords();
+
+    void clickNew();
+    void clickRemove();
+    void chooseEntry(int entry);
+    void chooseColour(LabelColours& label, TColor GradientRect::*field);
+    void clickBackColor();
+    void clickRenderThis();
+    void clickTestRender();
+    void clickRenderToMemory();
+    void clickShowMemory();
+    // False when writing the file failed.
+    bool clickSave();
+    void clickClose();
+    void tab(bool forward);
+
+    QMessageBox::StandardButton ask(const QString& text, const QString& title, QMessageBox::Icon icon,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+    void tell(std::optional<QString> text, const QString& title, QMessageBox::Icon icon);
+    void reportDone();
+    void showError(const QString& message);
+
+    QDir saveFolder_;
+    std::array<GradientRect, SlotCount> table_{};
+    int count_ = 0;
+    std::vector<QString> entries_;
+    int selection_ = -1;
+    std::array<QString, 4> boxTexts_;
+    int styleItem_ = 0;
+    QString groupCaption_;
+    LabelColours fromLabel_;
+    LabelColours toLabel_;
+    LabelColours backLabel_;
+    bool memoryImageSaved_ = true;
+    bool memoryImageExists_ = false;
+    bool displayIsMemoryImage_ = false;
+    Picture display_;
+    RasterSurface surface_{display_};
+    Picture background_;
+    Picture memory_;
+    FocusTarget focus_ = FocusTarget::List;
+    int focusedStyleItem_ = 0;
+    int redraws_ = 0;
+    bool windowOpen_ = true;
+    QString lastAcceptedPath_;
+
+    // While an action plays: its answers and the dialogs shown so far.
+    const UserAction* action_ = nullptr;
+    std::size_t questionsAsked_ = 0;
+    std::vector<ExpectedDialog> shown_;
+    std::vector<WrittenFile> written_;
+};
