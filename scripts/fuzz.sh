@@ -14,7 +14,10 @@ cmake --build build-fuzz --target render_fuzzer --parallel "$(nproc)"
 work_corpus=$(mktemp -d)
 trap 'rm -rf "$work_corpus"' EXIT
 export QT_QPA_PLATFORM=offscreen
-# A per-input timeout of 2 s: every input touches at most a 520 x 520 picture,
-# so anything slower means some loop follows the coordinates, not the picture.
-build-fuzz/fuzz/render_fuzzer -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 \
+# Every input draws at most 16 operations on pictures of at most 520 x 520, so
+# its cost follows that area, whatever its coordinates: the slowest seeds
+# (records and strips reaching over the whole 32-bit range) take a few tenths
+# of a second. A 2 s timeout per input and a 64 MB limit per allocation turn
+# any loop or scratch picture that follows the coordinates into a failure.
+build-fuzz/fuzz/render_fuzzer -max_total_time="$seconds" -timeout=2 -malloc_limit_mb=64 -rss_limit_mb=2048 \
   -max_len=512 -print_final_stats=1 "$work_corpus" fuzz/corpus
