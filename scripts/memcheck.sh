@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Memory checks beyond the sanitized test run:
+#  1. Valgrind's memcheck over the rendering core's test programs (release
+#     build): no invalid read or write, no use of uninitialised memory.
+#  2. A whole scripted session through the real window (51 records, every
+#     command, saves, close) in the sanitized build under LeakSanitizer.
+# Usage: scripts/memcheck.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+core_tests=(color_test extended_precision_test color_oracle_test raster_surface_test text_test bitmap_file_test
+            overlay_test fills_test diamond_fills_test diagonal_strip_test fill_extremes_test)
+# Valgrind runs x87 arithmetic in 64-bit doubles, so expected colours worked
+# out with an 80-bit long double come out wrong there (the rendering core
+# itself uses integer arithmetic and is unaffected). For these programs only
+# valgrind's own findings count, not the test verdicts.
+long_double_references=(fills_test diamond_fills_test diagonal_strip_test)
+
+export QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype/liberation
+status=0
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target "${core_tests[@]}" --parallel "$(nproc)"
+log_dir=$(mktemp -d)
+trap 'rm -rf "$log_dir"' EXIT
+for test in "${core_tests[@]}"; do
+  result=0
+  valgrind --quiet --error-exitcode=99 --suppressions=scripts/valgrind.supp --log-file="$log_dir/$test.valgrind" \
+    "build/tests/$test" --gtest_brief=1 >"$log_dir/$test.out" 2>&1 || result=$?
+  if ((result == 99)) || [[ -s $log_dir/$test.valgrind ]]; then
+    echo "== valgrind: $test: memory errors"
+    cat "$log_dir/$test.valgrind"
+    status=1
+  elif ((result != 0)) && [[ ! " ${long_double_references[*]} " =~ " $test " ]]; then
+    echo "== valgrind: $test: tests failed under valgrind (exit code $result)"
+    tail -n 30 "$log_dir/$test.out"
+    status=1
+  else
+    echo "== valgrind: $test: clean"
+  fi
+done
+
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON -DVELTRANE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-sanitize --target full_session_test --parallel "$(nproc)"
+if ASAN_OPTIONS=detect_leaks=1 build-sanitize/tests/full_session_test --gtest_brief=1 >"$log_dir/session.out" 2>&1; then
+  echo "== LeakSanitizer: full session: clean"
+else
+  echo "== LeakSanitizer: full session: failed"
+  grep -v '^This plugin does not support' "$log_dir/session.out" | tail -n 60
+  status=1
+fi
+exit $status
