@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   fonts-liberation
   xvfb xdotool x11-utils imagemagick python3-pil
+  libsm-dev
   clang libclang-rt-14-dev valgrind
   dpkg-dev desktop-file-utils
 )
