@@ -135,3 +135,25 @@ e2e_expect_pixels() {
     [[ $colour == "${expectation#*=}" ]] || e2e_fail "pixel $point of $picture is $colour, expected ${expectation#*=}"
   done
 }
+
+# Prints the id of the visible window with exactly this caption, waiting up to
+# five seconds; prints nothing if none appears.
+e2e_wait_for_window() {
+  local id="" waited
+  for waited in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [[ -n $id ]] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+
+# Waits up to five seconds until no visible window has this caption.
+e2e_wait_until_gone() {
+  local waited
+  for waited in $(seq 50); do
+    [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true) ]] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the window \"$1\" is still open"
+}

@@ -25,33 +25,11 @@ render_to_memory_button=(580 428)
 save_button=(548 492)
 close_button=(612 492)
 
-# Prints the id of the visible window with exactly this caption, waiting up to
-# five seconds; prints nothing if none appears.
-wait_for_window() {
-  local id="" waited
-  for waited in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [[ -n $id ]] && break
-    sleep 0.1
-  done
-  echo "$id"
-}
-
-# Waits until no visible window has this caption.
-wait_until_gone() {
-  local waited
-  for waited in $(seq 50); do
-    [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true) ]] && return 0
-    sleep 0.1
-  done
-  e2e_fail "the window \"$1\" is still open"
-}
-
 # Answers "Operation complete!" with Enter.
 confirm_done() {
-  [[ -n $(wait_for_window "System Result") ]] || e2e_fail "$1 did not report \"Operation complete!\""
+  [[ -n $(e2e_wait_for_window "System Result") ]] || e2e_fail "$1 did not report \"Operation complete!\""
   xdotool key Return
-  wait_until_gone "System Result"
+  e2e_wait_until_gone "System Result"
 }
 
 # What the window system sends when the user clicks the close box or presses
@@ -102,9 +80,9 @@ confirm_done "Render to Memory"
 
 echo "== a close request asks about the unsaved memory image; Escape keeps the window"
 request_close
-[[ -n $(wait_for_window "Memory Warning") ]] || e2e_fail "closing asked no question about the memory image"
+[[ -n $(e2e_wait_for_window "Memory Warning") ]] || e2e_fail "closing asked no question about the memory image"
 xdotool key Escape
-wait_until_gone "Memory Warning"
+e2e_wait_until_gone "Memory Warning"
 sleep 0.3
 kill -0 "$APP_PID" 2>/dev/null || e2e_fail "the program ended although the question was cancelled"
 [[ -n $(xdotool search --onlyvisible --name '^Veltrane V1\.0$' 2>/dev/null || true) ]] ||
@@ -112,12 +90,12 @@ kill -0 "$APP_PID" 2>/dev/null || e2e_fail "the program ended although the quest
 
 echo "== Save through the file dialog to $saved"
 e2e_click "${save_button[@]}"
-dialog=$(wait_for_window "Save As")
+dialog=$(e2e_wait_for_window "Save As")
 [[ -n $dialog ]] || e2e_fail "Save opened no file dialog"
 # The name field has the focus and is empty the first time.
 xdotool type --delay 20 "$saved"
 xdotool key Return
-wait_until_gone "Save As"
+e2e_wait_until_gone "Save As"
 confirm_done "Save"
 
 [[ -f $saved ]] || e2e_fail "no file at $saved"

@@ -41,15 +41,10 @@ wait_for_report registered
 echo "== New, Render to Memory: a memory image that is not saved"
 e2e_click 548 44
 e2e_click 580 428
-done_box=""
-for waited in $(seq 50); do
-  done_box=$(xdotool search --onlyvisible --name '^System Result$' 2>/dev/null | head -n 1 || true)
-  [[ -n $done_box ]] && break
-  sleep 0.1
-done
-[[ -n $done_box ]] || e2e_fail "Render to Memory did not report \"Operation complete!\""
+[[ -n $(e2e_wait_for_window "System Result") ]] || e2e_fail "Render to Memory did not report \"Operation complete!\""
 xdotool key Return
-sleep 0.5
+e2e_wait_until_gone "System Result"
+sleep 0.3
 import -window "$WINDOW_ID" "$screenshot"
 
 echo "== logout"
