@@ -2,8 +2,9 @@
 # End-to-end check of saving with real X input: New, Test Render, Render to
 # Memory; a close request from the window system asks about the unsaved
 # memory image and Escape keeps the window; Save through the real file dialog
-# to a typed name without extension; the file on disk is checked byte by byte
-# and pixel by pixel; then Close ends the program without a question.
+# to a typed name without extension, then again over the older file the
+# dialog now offers; the file on disk is checked byte by byte and pixel by
+# pixel; then Close ends the program without a question.
 # Writes a screenshot of the window after saving.
 # Usage: scripts/e2e_saving.sh [path/to/veltrane] [screenshot.png]
 set -euo pipefail
@@ -99,6 +100,15 @@ e2e_wait_until_gone "Save As"
 confirm_done "Save"
 
 [[ -f $saved ]] || e2e_fail "no file at $saved"
+[[ $(ls "$work") == saved-picture ]] || e2e_fail "expected only saved-picture in the folder, found: $(ls "$work")"
+
+echo "== Save again: the dialog offers the same name, and the file is replaced without a question"
+echo "an older file" >"$saved"
+e2e_click "${save_button[@]}"
+[[ -n $(e2e_wait_for_window "Save As") ]] || e2e_fail "the second Save opened no file dialog"
+xdotool key Return
+e2e_wait_until_gone "Save As"
+confirm_done "the second Save"
 [[ $(ls "$work") == saved-picture ]] || e2e_fail "expected only saved-picture in the folder, found: $(ls "$work")"
 size=$(stat -c %s "$saved")
 [[ $size == 750054 ]] || e2e_fail "the file has $size bytes, expected 750054"

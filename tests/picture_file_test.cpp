@@ -1,5 +1,6 @@
 #include "app/picture_file.h"
 #include "render/bitmap_file.h"
+#include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +14,6 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -110,37 +110,6 @@ std::string cannotCreate(const QString& path)
 {
     return "Datei " + path.toStdString() + " kann nicht erstellt werden";
 }
-
-// A tmpfs mounted over a folder for the life of the object.
-class TmpfsMount {
-public:
-    TmpfsMount(const QString& folder, const char* options) : folder_(folder.toLocal8Bit())
-    {
-        if (::mount("tmpfs", folder_.constData(), "tmpfs", 0, options) == 0)
-            mounted_ = true;
-        else
-            failure_ = std::strerror(errno);
-    }
-    ~TmpfsMount()
-    {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    TmpfsMount(const TmpfsMount&) = delete;
-    TmpfsMount& operator=(const TmpfsMount&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& failure() const { return failure_; }
-    bool remountReadOnly()
-    {
-        return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-    std::string failure_;
-};
 
 unsigned long long freeBlocks(const QString& folder)
 {

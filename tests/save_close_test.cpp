@@ -1,9 +1,11 @@
 #include "render/bitmap_file.h"
 #include "support/message_boxes.h"
 #include "support/picture_compare.h"
+#include "support/tmpfs_mount.h"
 #include "support/window_fixture.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -348,6 +350,26 @@ TEST_F(SaveClose, AnExistingFileIsReplacedWithoutAQuestion)
     click(form->Button4);
     EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({OperationCompleteBox()}));
     EXPECT_EQ(contentsOf(path), bitmapOf(display()));
+}
+
+// Writing fails when the disk is full: the platform's write error reaches
+// the error box, the flag keeps its value and nothing is reported done.
+TEST_F(SaveClose, AFullDiskShowsTheWriteError)
+{
+    const QString disk = folder.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    TmpfsMount mount(disk, "size=64k");
+    if (!mount.mounted()) {
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << mount.failure() << "); that needs root";
+    }
+    prepare({Prep::New, Prep::RenderToMemory});
+    const QString path = disk + QStringLiteral("/picture.bmp");
+    dialogs.saveAnswers.push_back(path);
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    click(form->Button4);
+    EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({ErrorBox(QStringLiteral("Stream-Write-Fehler."))}));
+    EXPECT_FALSE(state.MemoryImageSaved);
+    EXPECT_TRUE(QDir(disk).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 // How the user asks the window to close.

@@ -1,0 +1,25 @@
+#include "support/tmpfs_mount.h"
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+
+TmpfsMount::TmpfsMount(const QString& folder, const char* options) : folder_(folder.toLocal8Bit())
+{
+    if (::mount("tmpfs", folder_.constData(), "tmpfs", 0, options) == 0)
+        mounted_ = true;
+    else
+        failure_ = std::strerror(errno);
+}
+
+TmpfsMount::~TmpfsMount()
+{
+    if (mounted_)
+        ::umount2(folder_.constData(), MNT_DETACH);
+}
+
+bool TmpfsMount::remountReadOnly()
+{
+    return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
