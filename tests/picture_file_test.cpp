@@ -56,9 +56,12 @@ using SaveResult = std::optional<std::string>;
 Picture patternedPicture()
 {
     Picture picture(500, 500);
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 500; ++x)
-            picture.row(y)[x] = PixelFromColor(static_cast<TColor>((x & 0xFF) | (y & 0xFF) << 8 | ((x ^ y) & 0xFF) << 16));
+    for (int y = 0; y < 500; ++y) {
+        for (int x = 0; x < 500; ++x) {
+            const TColor colour = static_cast<TColor>((x & 0xFF) | (y & 0xFF) << 8 | ((x ^ y) & 0xFF) << 16);
+            picture.row(y)[x] = PixelFromColor(colour);
+        }
+    }
     return picture;
 }
 

@@ -154,7 +154,8 @@ Bool allowLocalClients(char* networkId)
 int main()
 {
     char error[256] = "";
-    if (pipe(signalPipe) != 0 || signal(SIGUSR1, forwardSignal) == SIG_ERR || signal(SIGTERM, forwardSignal) == SIG_ERR) {
+    if (pipe(signalPipe) != 0 || signal(SIGUSR1, forwardSignal) == SIG_ERR ||
+        signal(SIGTERM, forwardSignal) == SIG_ERR) {
         std::perror("session_manager_helper");
         return 1;
     }
