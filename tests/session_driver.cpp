@@ -5,6 +5,7 @@
 #include "support/picture_compare.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -17,6 +18,14 @@
 #include <algorithm>
 #include <array>
 #include <ostream>
+
+// Pasting digits of other scripts makes Qt ask fontconfig for a fallback font,
+// and fontconfig's answer is never freed. That memory is the font system's, so
+// LeakSanitizer is told to leave it out of the sessions' leak reports.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 void PrintTo(const GradientRect& record, std::ostream* out)
 {
@@ -136,6 +145,15 @@ void SessionDriver::perform(const UserAction& action)
         }
         break;
     }
+    case ActionKind::PasteIntoBox: {
+        SpinEdit* box = boxes.at(static_cast<std::size_t>(action.target));
+        click(box);
+        QTest::keyClick(box, action.replaceText ? Qt::Key_A : Qt::Key_End,
+                        action.replaceText ? Qt::ControlModifier : Qt::NoModifier);
+        QGuiApplication::clipboard()->setText(action.keys);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    }
     case ActionKind::PressArrowKey: {
         SpinEdit* box = boxes.at(static_cast<std::size_t>(action.target));
         click(box);
@@ -164,7 +182,20 @@ void SessionDriver::perform(const UserAction& action)
                         action.kind == ActionKind::PressTab ? Qt::Key_Tab : Qt::Key_Backtab);
         break;
     }
+    case ActionKind::SwitchWindow: switchWindows(); break;
     }
+}
+
+void SessionDriver::switchWindows()
+{
+    if (!otherWindow_)
+        otherWindow_ = std::make_unique<QWidget>();
+    otherWindow_->show();
+    otherWindow_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(otherWindow_.get()));
+    otherWindow_->hide();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
 }
 
 QWidget* SessionDriver::arrowButton(SpinEdit* box, int step) const

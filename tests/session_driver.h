@@ -45,8 +45,10 @@ private:
     QWidget* expectedFocus() const;
     std::string controlName(const QWidget* control) const;
     QWidget* arrowButton(SpinEdit* box, int step) const;
+    void switchWindows();
 
     QTemporaryDir folder_;
+    std::unique_ptr<QWidget> otherWindow_;
     std::unique_ptr<SessionModel> model_;
     std::map<QString, Picture> files_;
     std::size_t messagesSeen_ = 0;

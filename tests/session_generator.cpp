@@ -8,11 +8,16 @@ namespace {
 // Texts a user can type that stress reading a box: signs alone, the 32-bit
 // extremes and one past them, a decimal separator of either kind, letters,
 // leading zeros, deletions.
-constexpr std::array<const char*, 28> TrickyKeys = {
+constexpr std::array<const char*, 29> TrickyKeys = {
     "",    "-",   "+",    "-0",   "2147483647", "-2147483648", "2147483648", "-2147483649", "99999999999",
     "1,5", "1.5", "abc",  "Z",    "0",          "500",         "+500",       "0500",        "501",
     "-1",  "007", "+12",  "\b",   "\b\b\b",       "4\b",         " 7",         "0\b0",        "-500",
-    "1000",
+    "1000", "12\r3",
+};
+
+// Pasted text is not filtered: letters, spaces, digits of other scripts.
+constexpr std::array<const char16_t*, 12> PastedTexts = {
+    u"abc", u"12", u"-7", u"1 000", u"0x1F", u"\uFF12", u"\u0663", u"+-5", u"5-", u"2147483647", u" 42", u"250",
 };
 
 constexpr std::array<TColor, 7> EdgeColours = {0x000000, 0xFFFFFF, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0x123456};
@@ -59,6 +64,7 @@ UserAction ActionGenerator::next(const SessionModel& model)
         {ActionKind::ClickRemove, growing_ ? 2 : 12},
         {ActionKind::ChooseEntry, count > 0 ? 8 : 0},
         {ActionKind::TypeIntoBox, 22},
+        {ActionKind::PasteIntoBox, 3},
         {ActionKind::PressArrowKey, 4},
         {ActionKind::ClickArrowButton, 3},
         {ActionKind::ClickStyle, 6},
@@ -76,6 +82,7 @@ UserAction ActionGenerator::next(const SessionModel& model)
         {ActionKind::ClickCaptionLabel, 1},
         {ActionKind::PressTab, 3},
         {ActionKind::PressBacktab, 2},
+        {ActionKind::SwitchWindow, 1},
     };
     std::vector<double> weightList;
     for (const auto& [kind, weight] : weights)
@@ -91,6 +98,11 @@ UserAction ActionGenerator::next(const SessionModel& model)
         action.target = static_cast<int>(below(4));
         action.replaceText = chance(0.7);
         action.keys = randomKeys();
+        break;
+    case ActionKind::PasteIntoBox:
+        action.target = static_cast<int>(below(4));
+        action.replaceText = chance(0.5);
+        action.keys = QString::fromUtf16(PastedTexts[below(PastedTexts.size())]);
         break;
     case ActionKind::PressArrowKey:
     case ActionKind::ClickArrowButton:

@@ -99,10 +99,10 @@ QString numbered(const char* prefix, int number)
 QString describe(const UserAction& action)
 {
     static const char* const names[] = {
-        "New",        "Remove",      "choose entry",     "type into box",     "arrow key",     "arrow button",
-        "style item", "From",        "To",               "Back Color",        "Render This",   "Test Render",
-        "Render to Memory",          "Show Memory Image", "Save",             "Close",         "click picture",
-        "click caption label",       "Tab",              "Shift+Tab",
+        "New",        "Remove",      "choose entry",     "type into box",     "paste into box", "arrow key",
+        "arrow button", "style item", "From",             "To",                "Back Color",     "Render This",
+        "Test Render", "Render to Memory", "Show Memory Image", "Save",        "Close",          "click picture",
+        "click caption label",       "Tab",              "Shift+Tab",         "switch windows",
     };
     QString text = QString::fromLatin1(names[static_cast<int>(action.kind)]);
     switch (action.kind) {
@@ -110,10 +110,11 @@ QString describe(const UserAction& action)
     case ActionKind::ClickStyle:
     case ActionKind::ClickCaptionLabel: text += QStringLiteral(" %1").arg(action.target); break;
     case ActionKind::TypeIntoBox:
+    case ActionKind::PasteIntoBox:
         text += QStringLiteral(" %1 %2 \"%3\"")
                     .arg(QLatin1Char("XYWH"[action.target]))
                     .arg(action.replaceText ? QStringLiteral("over") : QStringLiteral("after"),
-                         QString(action.keys).replace(u'\b', QStringLiteral("<BS>")));
+                         QString(action.keys).replace(u'\b', QStringLiteral("<BS>")).replace(u'\r', QStringLiteral("<CR>")));
         break;
     case ActionKind::PressArrowKey:
     case ActionKind::ClickArrowButton:
@@ -171,6 +172,7 @@ std::vector<ExpectedDialog> SessionModel::apply(const UserAction& action)
     case ActionKind::ClickRemove: clickRemove(); break;
     case ActionKind::ChooseEntry: chooseEntry(action.target); break;
     case ActionKind::TypeIntoBox: typeKeys(action.target, action); break;
+    case ActionKind::PasteIntoBox: paste(action.target, action); break;
     case ActionKind::PressArrowKey:
     case ActionKind::ClickArrowButton:
         moveFocus(BoxTargets.at(static_cast<std::size_t>(action.target)));
@@ -193,8 +195,11 @@ std::vector<ExpectedDialog> SessionModel::apply(const UserAction& action)
         clickSave();
         break;
     case ActionKind::ClickClose: clickClose(); break;
+    // Labels and the picture take no focus; the focus a box loses to another
+    // window comes back to it unchanged.
     case ActionKind::ClickPicture:
-    case ActionKind::ClickCaptionLabel: break;
+    case ActionKind::ClickCaptionLabel:
+    case ActionKind::SwitchWindow: break;
     case ActionKind::PressTab: tab(true); break;
     case ActionKind::PressBacktab: tab(false); break;
     }
@@ -272,6 +277,15 @@ void SessionModel::typeKeys(int box, const UserAction& action)
         allSelected = false;
         boxChanged(box);
     }
+}
+
+// A paste is one change, whatever it holds: the box refuses only typed characters.
+void SessionModel::paste(int box, const UserAction& action)
+{
+    moveFocus(BoxTargets.at(static_cast<std::size_t>(box)));
+    QString& text = boxTexts_[box];
+    text = action.replaceText ? action.keys : text + action.keys;
+    boxChanged(box);
 }
 
 void SessionModel::setStyleItem(int item)

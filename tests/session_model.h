@@ -21,6 +21,7 @@ enum class ActionKind {
     ClickRemove,
     ChooseEntry,          // target: list entry, picked in the list's popup
     TypeIntoBox,          // target: box 0..3 (X, Y, W, H); clicks into it, then types `keys`
+    PasteIntoBox,         // target: box; clicks into it, then pastes `keys` from the clipboard
     PressArrowKey,        // target: box; clicks into it, then Up (step +1) or Down (step -1)
     ClickArrowButton,     // target: box; the up (step +1) or down (step -1) button at its edge
     ClickStyle,           // target: style item 0..5
@@ -37,6 +38,7 @@ enum class ActionKind {
     ClickCaptionLabel,    // target: the plain label "X:", "Y:", "W:" or "H:"
     PressTab,
     PressBacktab,
+    SwitchWindow,         // another window takes the focus, then this one gets it back
 };
 
 // Where an accepted save dialog points.
@@ -45,8 +47,8 @@ enum class SaveTarget { File0, File1, File2, MissingFolder, Folder };
 struct UserAction {
     ActionKind kind = ActionKind::ClickPicture;
     int target = 0;
-    // TypeIntoBox: the text is first selected (Ctrl+A) and typed over, or the
-    // keys go to its end. "\b" is Backspace.
+    // TypeIntoBox, PasteIntoBox: the text is first selected (Ctrl+A) and
+    // replaced, or the keys go to its end. "\b" is Backspace, "\r" Enter.
     bool replaceText = false;
     QString keys;
     int step = 1;
@@ -150,6 +152,7 @@ private:
     void setBoxValue(int box, std::int64_t value);
     void boxChanged(int box);
     void typeKeys(int box, const UserAction& action);
+    void paste(int box, const UserAction& action);
     void setStyleItem(int item);
     void styleChanged();
     void load(GradientRect record);
