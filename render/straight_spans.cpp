@@ -6,17 +6,29 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// The coordinates a line from `start` toward `end` covers, the end left out:
+// low up to (not including) high; none when the two are equal.
+struct CoveredRun {
+    WideInt low;
+    WideInt high;
+};
+
+CoveredRun coveredRun(std::int64_t start, std::int64_t end)
+{
+    return start <= end ? CoveredRun{start, end} : CoveredRun{WideInt{end} + 1, WideInt{start} + 1};
+}
+
+}  // namespace
+
 void drawHorizontalSpans(RasterSurface& display, const GradientRect& record)
 {
     const std::int64_t left = record.Left, top = record.Top, right = record.Right, bottom = record.Bottom;
-    if (top == bottom)
-        return;
-    // The line at column x runs from row Top toward Bottom, which it leaves out.
-    const std::int64_t firstRow = top < bottom ? top : bottom + 1;
-    const std::int64_t lastRow = top < bottom ? bottom - 1 : top;
+    // The line at column x, x = Left..Right, runs from row Top toward Bottom.
+    const CoveredRun rows = coveredRun(top, bottom);
     Picture& picture = display.picture();
-    const PixelArea area = clipArea(left, firstRow, WideInt{right} + 1, WideInt{lastRow} + 1, picture.width(),
-                                    picture.height());
+    const PixelArea area = clipArea(left, rows.low, WideInt{right} + 1, rows.high, picture.width(), picture.height());
     if (area.isEmpty())
         return;
 
@@ -31,14 +43,11 @@ void drawHorizontalSpans(RasterSurface& display, const GradientRect& record)
 void drawVerticalSpans(RasterSurface& display, const GradientRect& record)
 {
     const std::int64_t left = record.Left, top = record.Top, right = record.Right, bottom = record.Bottom;
-    if (left == right)
-        return;
-    // The line at row y runs from column Left toward Right, which it leaves out.
-    const std::int64_t firstColumn = left < right ? left : right + 1;
-    const std::int64_t lastColumn = left < right ? right - 1 : left;
+    // The line at row y, y = Top..Bottom, runs from column Left toward Right.
+    const CoveredRun columns = coveredRun(left, right);
     Picture& picture = display.picture();
-    const PixelArea area = clipArea(firstColumn, top, WideInt{lastColumn} + 1, WideInt{bottom} + 1, picture.width(),
-                                    picture.height());
+    const PixelArea area =
+        clipArea(columns.low, top, columns.high, WideInt{bottom} + 1, picture.width(), picture.height());
     if (area.isEmpty())
         return;
 
