@@ -2,6 +2,7 @@
 
 #include "model/composition_state.h"
 #include "render/fills.h"
+#include "render/line_by_line_fills.h"
 
 #include <QColor>
 #include <QImage>
@@ -36,7 +37,7 @@ BENCHMARK_CAPTURE(BM_RenderRect, Diagonal1, Diagonal1)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_RenderRect, Diagonal2, Diagonal2)->MeasureProcessCPUTime();
 
 // "Test Render": a fresh background, then every record in slot order.
-void BM_TestRender(benchmark::State& state)
+void renderComposition(benchmark::State& state, void (*render)(RasterSurface&, GradientRect))
 {
     const auto records = BenchmarkComposition();
     Picture picture(BenchmarkPictureSize, BenchmarkPictureSize);
@@ -44,12 +45,25 @@ void BM_TestRender(benchmark::State& state)
     for (auto _ : state) {
         FillWithBackColor(display, BenchmarkBackColor);
         for (const GradientRect& record : records)
-            RenderRect(display, record);
+            render(display, record);
         benchmark::DoNotOptimize(picture.bits());
         benchmark::ClobberMemory();
     }
 }
+
+void BM_TestRender(benchmark::State& state)
+{
+    renderComposition(state, RenderRect);
+}
 BENCHMARK(BM_TestRender)->MeasureProcessCPUTime();
+
+// The same with the fills drawn line by line, as their loop tables read: what
+// the row and span fills replace, and what the tests hold them to.
+void BM_TestRenderLineByLine(benchmark::State& state)
+{
+    renderComposition(state, RenderRectLineByLine);
+}
+BENCHMARK(BM_TestRenderLineByLine)->MeasureProcessCPUTime();
 
 QColor toQColor(TColor color)
 {

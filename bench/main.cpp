@@ -1,5 +1,11 @@
-// Runs the benchmarks and then prints how "Test Render" compares with the
-// QPainter reference and with the memory floor over the same composition.
+// Runs the benchmarks, then prints every ratio the performance targets name:
+// "Test Render" against the QPainter reference and the plain-fill floor, the
+// overlay redraw against its copy and labels alone, and one keystroke against
+// a 60 Hz frame. All from this one run, by process CPU time (the fastest of
+// several repetitions when there are several); wall times are shown beside.
+#include <QApplication>
+#include <QByteArray>
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,8 +17,13 @@
 
 namespace {
 
-// The console output as usual, plus each benchmark's CPU time per iteration
-// (the fastest repetition when there are several).
+struct Timing {
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+    std::map<std::string, double> counters;
+};
+
+// The console output as usual, plus each benchmark's fastest time per iteration.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -21,26 +32,69 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
                 continue;
-            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            const auto [entry, added] = secondsPerIteration.emplace(run.run_name.function_name, seconds);
-            if (!added && seconds < entry->second)
-                entry->second = seconds;
+            const auto iterations = static_cast<double>(run.iterations);
+            Timing timing{run.cpu_accumulated_time / iterations, run.real_accumulated_time / iterations, {}};
+            for (const auto& [name, counter] : run.counters)
+                timing.counters[name] = counter.value;
+            const auto [entry, added] = timings.emplace(run.run_name.function_name, timing);
+            if (!added && timing.cpuSeconds < entry->second.cpuSeconds)
+                entry->second = timing;
         }
     }
 
-    std::map<std::string, double> secondsPerIteration;
+    const Timing* find(const char* name) const
+    {
+        const auto found = timings.find(name);
+        return found == timings.end() ? nullptr : &found->second;
+    }
+
+private:
+    std::map<std::string, Timing> timings;
 };
 
-void printRatio(const RecordingReporter& reporter, const char* label, const char* ours, const char* reference)
+constexpr double FrameSeconds = 1.0 / 60.0;
+
+void printRatio(const char* label, double ours, double reference, const char* target)
 {
-    const auto oursTime = reporter.secondsPerIteration.find(ours);
-    const auto referenceTime = reporter.secondsPerIteration.find(reference);
-    if (oursTime == reporter.secondsPerIteration.end() || referenceTime == reporter.secondsPerIteration.end())
+    std::printf("  %-34s %9.3f ms / %9.3f ms = %6.3f   (target %s)\n", label, ours * 1e3, reference * 1e3,
+                ours / reference, target);
+}
+
+void printComparison(const RecordingReporter& reporter, const char* label, const char* ours, const char* reference,
+                     const char* target)
+{
+    const Timing* oursTiming = reporter.find(ours);
+    const Timing* referenceTiming = reporter.find(reference);
+    if (oursTiming == nullptr || referenceTiming == nullptr)
         return;
-    std::printf("%-24s %8.3f ms / %8.3f ms = %6.2f\n", label, oursTime->second * 1e3, referenceTime->second * 1e3,
-                oursTime->second / referenceTime->second);
+    printRatio(label, oursTiming->cpuSeconds, referenceTiming->cpuSeconds, target);
+    std::printf("  %-34s %9.3f ms / %9.3f ms = %6.3f\n", "  (wall time)", oursTiming->wallSeconds * 1e3,
+                referenceTiming->wallSeconds * 1e3, oursTiming->wallSeconds / referenceTiming->wallSeconds);
+}
+
+void printSummary(const RecordingReporter& reporter)
+{
+    std::printf("\nTest Render of the 51-record benchmark composition:\n");
+    printComparison(reporter, "ours / QPainter + QLinearGradient", "BM_TestRender", "BM_QPainterLinearGradients",
+                    "at most 0.4");
+    printComparison(reporter, "ours / plain-fill floor", "BM_TestRender", "BM_PlainFill", "at most 3");
+    printComparison(reporter, "line by line / plain-fill floor", "BM_TestRenderLineByLine", "BM_PlainFill",
+                    "none, the reference");
+
+    std::printf("Overlay redraw with 51 records:\n");
+    printComparison(reporter, "redraw / copy + 51 labels alone", "BM_RedrawOverlay", "BM_OverlayCopyAndLabels",
+                    "at most 1.5");
+    if (const Timing* redraw = reporter.find("BM_RedrawOverlay"))
+        std::printf("  %-34s %9.1f   (target 0)\n", "allocations per redraw", redraw->counters.at("allocations"));
+
+    std::printf("One keystroke in X with 51 records (handler, record write, overlay redraw):\n");
+    if (const Timing* keystroke = reporter.find("BM_SpinEditKeystroke")) {
+        printRatio("keystroke / 60 Hz frame", keystroke->cpuSeconds, FrameSeconds, "under 0.1");
+        std::printf("  %-34s %9.1f   (one per keystroke)\n", "overlay redraws per keystroke",
+                    keystroke->counters.at("redraws"));
+    }
 }
 
 }  // namespace
@@ -50,12 +104,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // Text and the window need an application object; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    QApplication application(argc, argv);
+
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    std::printf("\nTest Render of the 51-record benchmark composition (CPU time per render):\n");
-    printRatio(reporter, "ours / QPainter", "BM_TestRender", "BM_QPainterLinearGradients");
-    printRatio(reporter, "ours / plain fill floor", "BM_TestRender", "BM_PlainFill");
+    printSummary(reporter);
     return 0;
 }

@@ -13,6 +13,14 @@ namespace {
 void fillArea(Picture& picture, PixelArea area, TColor color)
 {
     const Pixel pixel = PixelFromColor(color);
+    if (area.width() == 1) {
+        // An outline's side: one pixel per row, not worth a fill call each.
+        const std::ptrdiff_t stride = picture.width();
+        Pixel* const column = picture.row(area.top) + area.left;
+        for (std::ptrdiff_t row = 0; row < area.height(); ++row)
+            column[row * stride] = pixel;
+        return;
+    }
     for (int y = area.top; y < area.bottom; ++y)
         std::fill(picture.row(y) + area.left, picture.row(y) + area.right, pixel);
 }

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <list>
 #include <stdexcept>
 #include <string>
@@ -145,9 +147,15 @@ std::shared_ptr<const TextMask> rasterizeText(const SurfaceFont& font, std::stri
     if (qGuiApp == nullptr)
         throw std::logic_error("drawing text needs a QGuiApplication");
     static TextMaskCache cache;
-    std::string key = font.name;
+    // Kept from call to call, so that a text found in the cache, as every
+    // label of an overlay redraw is, costs no allocation. Only the user
+    // interface thread draws, as for the cache itself.
+    static std::string key;
+    std::array<char, 16> size{};
+    const char* const sizeEnd = std::to_chars(size.data(), size.data() + size.size(), fontPixelSize(font.sizePoints)).ptr;
+    key.assign(font.name);
     key += '\n';
-    key += std::to_string(fontPixelSize(font.sizePoints));
+    key.append(size.data(), static_cast<std::size_t>(sizeEnd - size.data()));
     key += '\n';
     key += text;
     if (auto cached = cache.find(key))
