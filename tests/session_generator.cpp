@@ -63,6 +63,7 @@ UserAction ActionGenerator::next(const SessionModel& model)
         {ActionKind::ClickNew, growing_ ? 20 : 3},
         {ActionKind::ClickRemove, growing_ ? 2 : 12},
         {ActionKind::ChooseEntry, count > 0 ? 8 : 0},
+        {ActionKind::PressListKey, model.focus() == FocusTarget::List ? 6 : 0},
         {ActionKind::TypeIntoBox, 22},
         {ActionKind::PasteIntoBox, 3},
         {ActionKind::PressArrowKey, 4},
@@ -109,6 +110,7 @@ UserAction ActionGenerator::next(const SessionModel& model)
         action.target = static_cast<int>(below(4));
         action.step = chance(0.5) ? 1 : -1;
         break;
+    case ActionKind::PressListKey:
     case ActionKind::ClickStyle: action.target = static_cast<int>(below(6)); break;
     case ActionKind::ClickCaptionLabel: action.target = static_cast<int>(below(4)); break;
     default: break;

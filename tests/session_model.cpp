@@ -99,7 +99,7 @@ QString numbered(const char* prefix, int number)
 QString describe(const UserAction& action)
 {
     static const char* const names[] = {
-        "New",        "Remove",      "choose entry",     "type into box",     "paste into box", "arrow key",
+        "New",        "Remove",      "choose entry",     "list key",          "type into box",  "paste into box", "arrow key",
         "arrow button", "style item", "From",             "To",                "Back Color",     "Render This",
         "Test Render", "Render to Memory", "Show Memory Image", "Save",        "Close",          "click picture",
         "click caption label",       "Tab",              "Shift+Tab",         "switch windows",
@@ -107,6 +107,7 @@ QString describe(const UserAction& action)
     QString text = QString::fromLatin1(names[static_cast<int>(action.kind)]);
     switch (action.kind) {
     case ActionKind::ChooseEntry:
+    case ActionKind::PressListKey:
     case ActionKind::ClickStyle:
     case ActionKind::ClickCaptionLabel: text += QStringLiteral(" %1").arg(action.target); break;
     case ActionKind::TypeIntoBox:
@@ -171,6 +172,7 @@ std::vector<ExpectedDialog> SessionModel::apply(const UserAction& action)
     case ActionKind::ClickNew: clickNew(); break;
     case ActionKind::ClickRemove: clickRemove(); break;
     case ActionKind::ChooseEntry: chooseEntry(action.target); break;
+    case ActionKind::PressListKey: pressListKey(action.target); break;
     case ActionKind::TypeIntoBox: typeKeys(action.target, action); break;
     case ActionKind::PasteIntoBox: paste(action.target, action); break;
     case ActionKind::PressArrowKey:
@@ -380,6 +382,26 @@ void SessionModel::chooseEntry(int entry)
     load(table_.at(static_cast<std::size_t>(entry)));
     groupCaption_ = numbered("Rec #", entry);
     redrawOverlay();
+}
+
+// Up and Down choose the entry next to the selected one, Home and End the
+// first and the last; past an end, or on the entry already selected, the key
+// chooses nothing.
+void SessionModel::pressListKey(int key)
+{
+    const int last = static_cast<int>(entries_.size()) - 1;
+    constexpr int Up = 0, Down = 1, Home = 2, End = 3, PageUp = 4, PageDown = 5;
+    int entry = selection_;
+    switch (key) {
+    case Up:
+    case PageUp: entry = selection_ - 1; break;
+    case Down:
+    case PageDown: entry = selection_ + 1; break;
+    case Home: entry = 0; break;
+    case End: entry = last; break;
+    }
+    if (entry >= 0 && entry <= last && entry != selection_)
+        chooseEntry(entry);
 }
 
 void SessionModel::chooseColour(LabelColours& label, TColor GradientRect::*field)

@@ -20,6 +20,7 @@ enum class ActionKind {
     ClickNew,
     ClickRemove,
     ChooseEntry,          // target: list entry, picked in the list's popup
+    PressListKey,         // target: Up, Down, Home, End, Page Up, Page Down on the focused list
     TypeIntoBox,          // target: box 0..3 (X, Y, W, H); clicks into it, then types `keys`
     PasteIntoBox,         // target: box; clicks into it, then pastes `keys` from the clipboard
     PressArrowKey,        // target: box; clicks into it, then Up (step +1) or Down (step -1)
@@ -164,6 +165,7 @@ private:
     void clickNew();
     void clickRemove();
     void chooseEntry(int entry);
+    void pressListKey(int key);
     void chooseColour(LabelColours& label, TColor GradientRect::*field);
     void clickBackColor();
     void clickRenderThis();
