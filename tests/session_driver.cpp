@@ -265,18 +265,31 @@ void SessionDriver::compareDialogs(const std::vector<ExpectedDialog>& expected)
     dialogs.saveAnswers.clear();
 }
 
+// The controls that take the focus, but for the style group's items.
+std::vector<SessionDriver::FocusStop> SessionDriver::focusStops() const
+{
+    return {
+        {FocusTarget::List, form->ComboBox1, "the list"},
+        {FocusTarget::New, form->Button1, "New"},
+        {FocusTarget::Remove, form->Button2, "Remove"},
+        {FocusTarget::BoxX, form->SpinEdit1, "X"},
+        {FocusTarget::BoxY, form->SpinEdit2, "Y"},
+        {FocusTarget::RenderThis, form->Button5, "Render This"},
+        {FocusTarget::BoxW, form->SpinEdit3, "W"},
+        {FocusTarget::BoxH, form->SpinEdit4, "H"},
+        {FocusTarget::TestRender, form->Button3, "Test Render"},
+        {FocusTarget::Save, form->Button4, "Save"},
+        {FocusTarget::RenderToMemory, form->Button6, "Render to Memory"},
+        {FocusTarget::Close, form->Button7, "Close"},
+        {FocusTarget::ShowMemory, form->Button8, "Show Memory Image"},
+    };
+}
+
 std::string SessionDriver::controlName(const QWidget* control) const
 {
-    const std::pair<const QWidget*, const char*> names[] = {
-        {form->ComboBox1, "the list"},      {form->Button1, "New"},          {form->Button2, "Remove"},
-        {form->SpinEdit1, "X"},             {form->SpinEdit2, "Y"},          {form->SpinEdit3, "W"},
-        {form->SpinEdit4, "H"},             {form->Button5, "Render This"},  {form->Button3, "Test Render"},
-        {form->Button4, "Save"},            {form->Button6, "Render to Memory"}, {form->Button7, "Close"},
-        {form->Button8, "Show Memory Image"},
-    };
-    for (const auto& [widget, name] : names)
-        if (widget == control)
-            return name;
+    for (const FocusStop& stop : focusStops())
+        if (stop.control == control)
+            return stop.name;
     for (int item = 0; item < 6; ++item)
         if (form->RadioGroup1->item(item) == control)
             return "style item " + std::to_string(item);
@@ -285,22 +298,11 @@ std::string SessionDriver::controlName(const QWidget* control) const
 
 QWidget* SessionDriver::expectedFocus() const
 {
-    switch (model_->focus()) {
-    case FocusTarget::List: return form->ComboBox1;
-    case FocusTarget::New: return form->Button1;
-    case FocusTarget::Remove: return form->Button2;
-    case FocusTarget::BoxX: return form->SpinEdit1;
-    case FocusTarget::BoxY: return form->SpinEdit2;
-    case FocusTarget::RenderThis: return form->Button5;
-    case FocusTarget::StyleGroup: return form->RadioGroup1->item(model_->focusedStyleItem());
-    case FocusTarget::BoxW: return form->SpinEdit3;
-    case FocusTarget::BoxH: return form->SpinEdit4;
-    case FocusTarget::TestRender: return form->Button3;
-    case FocusTarget::Save: return form->Button4;
-    case FocusTarget::RenderToMemory: return form->Button6;
-    case FocusTarget::Close: return form->Button7;
-    case FocusTarget::ShowMemory: return form->Button8;
-    }
+    if (model_->focus() == FocusTarget::StyleGroup)
+        return form->RadioGroup1->item(model_->focusedStyleItem());
+    for (const FocusStop& stop : focusStops())
+        if (stop.target == model_->focus())
+            return stop.control;
     return nullptr;
 }
 

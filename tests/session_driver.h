@@ -35,6 +35,12 @@ protected:
     int closedWindows() const { return closedWindows_; }
 
 private:
+    struct FocusStop {
+        FocusTarget target;
+        QWidget* control;
+        const char* name;
+    };
+
     void perform(const UserAction& action);
     void queueAnswers(const std::vector<ExpectedDialog>& expected);
     void compareDialogs(const std::vector<ExpectedDialog>& expected);
@@ -42,6 +48,7 @@ private:
     void compareFiles();
     void startModel();
     void startNewWindow();
+    std::vector<FocusStop> focusStops() const;
     QWidget* expectedFocus() const;
     std::string controlName(const QWidget* control) const;
     QWidget* arrowButton(SpinEdit* box, int step) const;
