@@ -155,7 +155,8 @@ void renderRecord(RasterSurface& surface, const GradientRect& record)
         break;
     case Diagonal1:
     case Diagonal2:
-        require(changesWithin(before, after, left, top, right - 1, bottom - 1), "a diagonal fill stays in its rectangle");
+        require(changesWithin(before, after, left, top, right - 1, bottom - 1),
+                "a diagonal fill stays in its rectangle");
         break;
     default: break;
     }

@@ -135,7 +135,8 @@ void SessionDriver::perform(const UserAction& action)
     case ActionKind::ClickRemove: click(form->Button2); break;
     case ActionKind::ChooseEntry: chooseListEntry(action.target); break;
     case ActionKind::PressListKey: {
-        constexpr Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+        constexpr Qt::Key keys[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
+                                    Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
         QTest::keyClick(form->ComboBox1, keys[action.target]);
         break;
     }

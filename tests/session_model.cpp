@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <stdexcept>
 
@@ -42,7 +43,8 @@ std::int32_t readNumber(const QString& text)
         negative = digits.front() == u'-';
         digits = digits.mid(1);
     }
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+    const auto asciiDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), asciiDigit))
         return 0;
     while (digits.size() > 1 && digits.front() == u'0')
         digits = digits.mid(1);
@@ -99,11 +101,13 @@ QString numbered(const char* prefix, int number)
 QString describe(const UserAction& action)
 {
     static const char* const names[] = {
-        "New",        "Remove",      "choose entry",     "list key",          "type into box",  "paste into box", "arrow key",
-        "arrow button", "style item", "From",             "To",                "Back Color",     "Render This",
-        "Test Render", "Render to Memory", "Show Memory Image", "Save",        "Close",          "click picture",
-        "click caption label",       "Tab",              "Shift+Tab",         "switch windows",
+        "New",          "Remove",        "choose entry",     "list key",          "type into box",
+        "paste into box", "arrow key",   "arrow button",     "style item",        "From",
+        "To",           "Back Color",    "Render This",      "Test Render",       "Render to Memory",
+        "Show Memory Image", "Save",     "Close",            "click picture",     "click caption label",
+        "Tab",          "Shift+Tab",     "switch windows",
     };
+    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::SwitchWindow) + 1);
     QString text = QString::fromLatin1(names[static_cast<int>(action.kind)]);
     switch (action.kind) {
     case ActionKind::ChooseEntry:
@@ -115,7 +119,9 @@ QString describe(const UserAction& action)
         text += QStringLiteral(" %1 %2 \"%3\"")
                     .arg(QLatin1Char("XYWH"[action.target]))
                     .arg(action.replaceText ? QStringLiteral("over") : QStringLiteral("after"),
-                         QString(action.keys).replace(u'\b', QStringLiteral("<BS>")).replace(u'\r', QStringLiteral("<CR>")));
+                         QString(action.keys)
+                             .replace(u'\b', QStringLiteral("<BS>"))
+                             .replace(u'\r', QStringLiteral("<CR>")));
         break;
     case ActionKind::PressArrowKey:
     case ActionKind::ClickArrowButton:
@@ -506,7 +512,8 @@ bool SessionModel::clickSave()
     lastAcceptedPath_ = *dialog.pathAnswer;
     const SaveTarget target = *action_->saveTarget;
     if (target == SaveTarget::MissingFolder || target == SaveTarget::Folder) {
-        showError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(QDir::toNativeSeparators(lastAcceptedPath_)));
+        const QString shownPath = QDir::toNativeSeparators(lastAcceptedPath_);
+        showError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(shownPath));
         return false;
     }
     written_.push_back({lastAcceptedPath_, display_});
