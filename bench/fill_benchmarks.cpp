@@ -3,6 +3,7 @@
 #include "model/composition_state.h"
 #include "render/fills.h"
 #include "render/line_by_line_fills.h"
+#include "render/pixel_fill.h"
 
 #include <QColor>
 #include <QImage>
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -119,19 +119,18 @@ void BM_QPainterLinearGradients(benchmark::State& state)
 BENCHMARK(BM_QPainterLinearGradients)->MeasureProcessCPUTime();
 
 // The memory floor: every pixel of the background and of each clipped
-// rectangle written once with one colour.
+// rectangle written once with one colour, by the fastest fill the fills use.
 void BM_PlainFill(benchmark::State& state)
 {
     const auto records = BenchmarkComposition();
     Picture picture(BenchmarkPictureSize, BenchmarkPictureSize);
     for (auto _ : state) {
-        std::fill(picture.bits(), picture.bits() + BenchmarkPictureSize * BenchmarkPictureSize,
-                  PixelFromColor(BenchmarkBackColor));
+        fillPixels(picture.bits(), BenchmarkPictureSize * BenchmarkPictureSize, PixelFromColor(BenchmarkBackColor));
         for (const GradientRect& record : records) {
             const ClippedArea area = clippedToPicture(record);
             const Pixel pixel = PixelFromColor(record.FromColor);
             for (int y = area.top; y < area.bottom; ++y)
-                std::fill(picture.row(y) + area.left, picture.row(y) + area.right, pixel);
+                fillPixels(picture.row(y) + area.left, area.right - area.left, pixel);
         }
         benchmark::DoNotOptimize(picture.bits());
         benchmark::ClobberMemory();

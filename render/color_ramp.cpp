@@ -1,5 +1,7 @@
 #include "render/color_ramp.h"
 
+#include "render/pixel_fill.h"
+
 #include <algorithm>
 #include <array>
 
@@ -75,9 +77,9 @@ void fillLineColors(Pixel* out, std::ptrdiff_t step, std::int64_t first, std::in
         const Pixel pixel = PixelFromColor(blend(from, to, FullPercent - percent));
         const std::int64_t runLength = shownEnd - shownFirst;
         if (step == 1) {
-            std::fill_n(out + index, runLength, pixel);
+            fillPixels(out + index, runLength, pixel);
         } else if (step == -1) {
-            std::fill_n(out + index - (runLength - 1), runLength, pixel);
+            fillPixels(out + index - (runLength - 1), runLength, pixel);
         } else {
             for (std::int64_t line = 0; line < runLength; ++line)
                 out[index + line * step] = pixel;

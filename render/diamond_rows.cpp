@@ -1,13 +1,13 @@
 #include "render/span_fills.h"
 
-#include "render/clip.h"
 #include "render/color_ramp.h"
+#include "render/fan_span.h"
 #include "render/line_by_line_fills.h"
+#include "render/pixel_fill.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 
 // The diamond loops, written for Diamond1 (Diamond2 is its mirror image: the
 // lines rasterise alike mirrored, as the line rule rounds halves away from the
@@ -32,81 +32,6 @@ constexpr std::int64_t WidestDiamond = MaxLinesPerLoop / 2 - 1;
 // Keeps every numerator below about 2H^2 < 2^30 and every divisor below 2^16.
 constexpr std::int64_t TallestDiamond = std::int64_t{1} << 14;
 
-// Division by a fixed divisor d >= 2 as a multiplication: floor(x / d) is the
-// high 64 bits of x * M with M = ceil(2^64 / d), for every x >= 0 with
-// x * d < 2^64. With e = M * d - 2^64 < d, x * M / 2^64 = x / d + x * e / (d * 2^64),
-// which stays below the next whole number while x * e < 2^64.
-class Reciprocal {
-public:
-    explicit Reciprocal(std::int64_t divisor)
-        : factor_(std::numeric_limits<std::uint64_t>::max() / static_cast<std::uint64_t>(divisor) + 1)
-    {
-    }
-
-    std::uint64_t factor() const { return factor_; }
-    std::int64_t divide(std::int64_t x) const
-    {
-        return static_cast<std::int64_t>((static_cast<WideUInt>(x) * factor_) >> 64);
-    }
-
-private:
-    std::uint64_t factor_;
-};
-
-// The quotients floor((first + i * step) / d), i = 0, 1, ... One product per
-// pixel follows them: (first + i * step) * M grows by step * M, and its high
-// 64 bits are the quotient (see Reciprocal).
-class Quotients {
-public:
-    Quotients(std::int64_t first, std::int64_t step, const Reciprocal& divisor, std::int64_t divisorValue,
-              const Reciprocal& stepDivisor)
-        : first_(first), step_(step), divisor_(divisor), divisorValue_(divisorValue), stepDivisor_(stepDivisor)
-    {
-    }
-
-    // How many of the first `count` quotients lie below `bound`: they grow with i.
-    std::int64_t countBelow(std::int64_t bound, std::int64_t count) const
-    {
-        const std::int64_t room = bound * divisorValue_ - first_;
-        return room <= 0 ? 0 : std::min(count, stepDivisor_.divide(room + step_ - 1));
-    }
-
-    WideUInt productAt(std::int64_t i) const
-    {
-        return static_cast<WideUInt>(first_ + i * step_) * divisor_.factor();
-    }
-    WideUInt productStep() const { return static_cast<WideUInt>(step_) * divisor_.factor(); }
-
-private:
-    std::int64_t first_;
-    std::int64_t step_;
-    const Reciprocal& divisor_;
-    std::int64_t divisorValue_;
-    const Reciprocal& stepDivisor_;
-};
-
-// `count` pixels from `out` on, OutStep apart: pixel i takes the line colour
-// at offset + Sign * u, u the i-th quotient held to low..high. The pixels
-// whose quotient lies outside that range take the colour at its end without
-// any per-pixel arithmetic.
-template <int OutStep, int Sign>
-void paintFanSpan(Pixel* out, std::int64_t count, const Quotients& quotients, const Pixel* colors,
-                  std::int64_t offset, std::int64_t low, std::int64_t high)
-{
-    const std::int64_t below = quotients.countBelow(low, count);
-    const std::int64_t within = quotients.countBelow(high + 1, count);
-    const auto fillSteps = [&](std::int64_t begin, std::int64_t end, std::int64_t u) {
-        if (begin < end)
-            std::fill_n(OutStep > 0 ? out + begin : out - (end - 1), end - begin, colors[offset + Sign * u]);
-    };
-    fillSteps(0, below, low);
-    WideUInt product = quotients.productAt(below);
-    const WideUInt step = quotients.productStep();
-    for (std::int64_t i = below; i < within; ++i, product += step)
-        out[i * OutStep] = colors[offset + Sign * static_cast<std::int64_t>(product >> 64)];
-    fillSteps(within, count, high);
-}
-
 // A record in Diamond1's form; for Diamond2 in mirrored columns, where
 // logical column c is the picture's column -c.
 struct DiamondShape {
@@ -123,7 +48,11 @@ public:
     // lineColors holds the colour of line n at n, or at 2W - n when mirrored,
     // so that the parallel lines copy in the picture's column order.
     DiamondRowPainter(Picture& picture, const DiamondShape& shape, const Pixel* lineColors)
-        : picture_(picture), s_(shape), colors_(lineColors), twiceHeight_(2 * shape.height)
+        : picture_(picture),
+          s_(shape),
+          colors_(lineColors),
+          twiceHeight_(2 * shape.height),
+          kernel_(fastestFanKernel())
     {
         const std::int64_t lastColumn = picture.width() - 1;
         visibleLow_ = Mirrored ? -lastColumn : 0;
@@ -165,14 +94,14 @@ private:
         const std::int64_t high = clampHigh(s_.right);
         if (low > high)
             return;
-        const std::int64_t divisor = 2 * (h - t);
-        const Reciprocal reciprocal(divisor);
-        const Quotients k((2 * (s_.right - high) + 1) * h, 2 * h, reciprocal, divisor, twiceHeight_);
+        const Reciprocal divisor(2 * (h - t));
+        const Quotients k((2 * (s_.right - high) + 1) * h, 2 * h, divisor, twiceHeight_);
         // From column High leftwards: line n = 2W - k, stored at k when mirrored.
+        const std::int64_t count = high - low + 1;
         if constexpr (Mirrored)
-            paintFanSpan<1, 1>(at(high), high - low + 1, k, colors_, 0, 0, last);
+            paintFanSpan({at(high), 1, count, colors_, 0, 1, 0, last}, k, kernel_);
         else
-            paintFanSpan<-1, -1>(at(high), high - low + 1, k, colors_, 2 * s_.width, 0, last);
+            paintFanSpan({at(high), -1, count, colors_, 2 * s_.width, -1, 0, last}, k, kernel_);
     }
 
     // Lines x = Left..Right - H: column x + t, line n = x - Left + W.
@@ -227,43 +156,45 @@ private:
         };
         const std::int64_t spanLow = columnOf(lastLine);
         const std::int64_t spanHigh = columnOf(firstLine);
-        const std::int64_t divisor = 2 * t;
-        const Reciprocal reciprocal(divisor);
+        const Reciprocal divisor(2 * t);
 
         const std::int64_t rightLow = clampLow(std::max(spanLow, apex + 1));
         const std::int64_t rightHigh = clampHigh(spanHigh);
         if (rightLow <= rightHigh) {
             // u = H - j, line n = W - H + u.
-            const Quotients u((2 * (rightLow - apex) - 1) * h + 2 * t - 1, 2 * h, reciprocal, divisor, twiceHeight_);
+            const Quotients u((2 * (rightLow - apex) - 1) * h + 2 * t - 1, 2 * h, divisor, twiceHeight_);
+            const std::int64_t count = rightHigh - rightLow + 1;
+            const std::int64_t low = h - lastLine;
+            const std::int64_t high = h - firstLine;
             if constexpr (Mirrored)
-                paintFanSpan<-1, -1>(at(rightLow), rightHigh - rightLow + 1, u, colors_, w + h, h - lastLine,
-                                     h - firstLine);
+                paintFanSpan({at(rightLow), -1, count, colors_, w + h, -1, low, high}, u, kernel_);
             else
-                paintFanSpan<1, 1>(at(rightLow), rightHigh - rightLow + 1, u, colors_, w - h, h - lastLine,
-                                   h - firstLine);
+                paintFanSpan({at(rightLow), 1, count, colors_, w - h, 1, low, high}, u, kernel_);
         }
         const std::int64_t leftLow = clampLow(spanLow);
         const std::int64_t leftHigh = clampHigh(std::min(spanHigh, apex));
         if (leftLow > leftHigh)
             return;
+        const std::int64_t count = leftHigh - leftLow + 1;
         if (lastLine < h) {
             // No line leans left of Left: every line reaches these columns, the last one stays.
-            std::fill_n(Mirrored ? at(leftHigh) : at(leftLow), leftHigh - leftLow + 1, color(w - lastLine));
-        } else {
-            // u = j - H + 1, line n = W - H + 1 - u.
-            const Quotients u((2 * (apex - leftHigh) + 1) * h + 2 * t - 1, 2 * h, reciprocal, divisor, twiceHeight_);
-            const std::int64_t highU = lastLine - h + 1;
-            if constexpr (Mirrored)
-                paintFanSpan<1, 1>(at(leftHigh), leftHigh - leftLow + 1, u, colors_, w + h - 1, 1, highU);
-            else
-                paintFanSpan<-1, -1>(at(leftHigh), leftHigh - leftLow + 1, u, colors_, w - h + 1, 1, highU);
+            fillPixels(Mirrored ? at(leftHigh) : at(leftLow), count, color(w - lastLine));
+            return;
         }
+        // u = j - H + 1, line n = W - H + 1 - u.
+        const Quotients u((2 * (apex - leftHigh) + 1) * h + 2 * t - 1, 2 * h, divisor, twiceHeight_);
+        const std::int64_t highU = lastLine - h + 1;
+        if constexpr (Mirrored)
+            paintFanSpan({at(leftHigh), 1, count, colors_, w + h - 1, 1, 1, highU}, u, kernel_);
+        else
+            paintFanSpan({at(leftHigh), -1, count, colors_, w - h + 1, -1, 1, highU}, u, kernel_);
     }
 
     Picture& picture_;
     DiamondShape s_;
     const Pixel* colors_;
     Reciprocal twiceHeight_;
+    FanKernel kernel_;
     std::int64_t visibleLow_ = 0;
     std::int64_t visibleHigh_ = 0;
     Pixel* row_ = nullptr;

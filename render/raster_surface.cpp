@@ -1,6 +1,7 @@
 #include "render/raster_surface.h"
 
 #include "render/clip.h"
+#include "render/pixel_fill.h"
 #include "render/text_rasterizer.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ void fillArea(Picture& picture, PixelArea area, TColor color)
         return;
     }
     for (int y = area.top; y < area.bottom; ++y)
-        std::fill(picture.row(y) + area.left, picture.row(y) + area.right, pixel);
+        fillPixels(picture.row(y) + area.left, area.width(), pixel);
 }
 
 void fillClipped(Picture& picture, WideInt left, WideInt top, WideInt right, WideInt bottom, TColor color)
@@ -110,9 +111,9 @@ void RasterSurface::LineTo(std::int64_t x, std::int64_t y)
     if (walk.increment == 0) {
         // Straight: the error never reaches the modulus.
         if (majorStep == 1)
-            std::fill_n(bits + first, walk.count, pixel);
+            fillPixels(bits + first, walk.count, pixel);
         else if (majorStep == -1)
-            std::fill_n(bits + first - (walk.count - 1), walk.count, pixel);
+            fillPixels(bits + first - (walk.count - 1), walk.count, pixel);
         else
             stampRun(bits, first, majorStep, walk.count, pixel);
     } else if (walk.increment == walk.modulus) {

@@ -2,8 +2,8 @@
 
 #include "render/clip.h"
 #include "render/color_ramp.h"
+#include "render/pixel_fill.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -58,6 +58,6 @@ void drawVerticalSpans(RasterSurface& display, const GradientRect& record)
                    record.FromColor, record.ToColor, bottom - top);
     for (int y = area.top; y < area.bottom; ++y) {
         Pixel* const row = picture.row(y) + area.left;
-        std::fill(row + 1, row + area.width(), row[0]);
+        fillPixels(row + 1, area.width() - 1, row[0]);
     }
 }

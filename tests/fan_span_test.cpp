@@ -1,0 +1,126 @@
+// A diamond fan's row span: each pixel takes the colour of the last line
+// that reaches it, found as a quotient. The kernels compute the quotients
+// without dividing (a 128-bit product, or eight at a time in double
+// precision); here they are held to plain integer division, pixel by pixel.
+
+#include "render/fan_span.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SpanCase {
+    std::int64_t first;
+    std::int64_t step;
+    std::int64_t divisor;
+    std::int64_t count;
+    std::int64_t low;
+    std::int64_t high;
+    int direction;
+    int sign;
+};
+
+std::string describe(const SpanCase& c)
+{
+    return "first " + std::to_string(c.first) + " step " + std::to_string(c.step) + " divisor " +
+           std::to_string(c.divisor) + " count " + std::to_string(c.count) + " low " + std::to_string(c.low) +
+           " high " + std::to_string(c.high) + " direction " + std::to_string(c.direction) + " sign " +
+           std::to_string(c.sign);
+}
+
+constexpr std::int64_t Margin = 8;  // untouched pixels on either side
+
+// Colours 0x10000 + index, so that every pixel names the index it was taken from.
+std::vector<Pixel> colorTable(std::int64_t size)
+{
+    std::vector<Pixel> colors(static_cast<std::size_t>(size));
+    for (std::int64_t index = 0; index < size; ++index)
+        colors[static_cast<std::size_t>(index)] = static_cast<Pixel>(0x10000 + index);
+    return colors;
+}
+
+std::vector<Pixel> painted(const SpanCase& c, const std::vector<Pixel>& colors, std::int64_t offset, FanKernel kernel)
+{
+    std::vector<Pixel> row(static_cast<std::size_t>(c.count + 2 * Margin), 0xFFFFFFFF);
+    Pixel* const out = row.data() + (c.direction > 0 ? Margin : Margin + c.count - 1);
+    const Reciprocal divisor(c.divisor);
+    const Reciprocal stepDivisor(c.step);
+    const Quotients quotients(c.first, c.step, divisor, stepDivisor);
+    paintFanSpan({out, c.direction, c.count, colors.data(), offset, c.sign, c.low, c.high}, quotients, kernel);
+    return row;
+}
+
+std::vector<Pixel> expected(const SpanCase& c, const std::vector<Pixel>& colors, std::int64_t offset)
+{
+    std::vector<Pixel> row(static_cast<std::size_t>(c.count + 2 * Margin), 0xFFFFFFFF);
+    for (std::int64_t i = 0; i < c.count; ++i) {
+        const std::int64_t u = std::clamp((c.first + i * c.step) / c.divisor, c.low, c.high);
+        const std::int64_t position = c.direction > 0 ? Margin + i : Margin + c.count - 1 - i;
+        row[static_cast<std::size_t>(position)] = colors[static_cast<std::size_t>(offset + c.sign * u)];
+    }
+    return row;
+}
+
+void expectKernelsMatchDivision(const SpanCase& c)
+{
+    const std::vector<Pixel> colors = colorTable(2 * c.high + 1);
+    const std::int64_t offset = c.sign > 0 ? 0 : 2 * c.high;
+    const std::vector<Pixel> reference = expected(c, colors, offset);
+    for (const FanKernel kernel : {FanKernel::Portable, FanKernel::Avx2}) {
+        if (!canRun(kernel))
+            continue;
+        ASSERT_EQ(painted(c, colors, offset, kernel), reference)
+            << (kernel == FanKernel::Avx2 ? "AVX2: " : "portable: ") << describe(c);
+    }
+}
+
+// Numerators, steps and divisors of every size a diamond of the window or a
+// typed record brings, counts from 0 to a whole row, the clamped ends.
+TEST(FanSpan, RandomSpansMatchIntegerDivision)
+{
+    std::mt19937_64 random(31337);
+    const auto in = [&](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    for (int i = 0; i < 4000; ++i) {
+        SpanCase c;
+        c.divisor = in(2, i % 4 == 0 ? 40 : 1 << 15);
+        c.step = in(2, i % 3 == 0 ? 8 : 1 << 15);
+        c.count = i % 5 == 0 ? in(0, 20) : in(0, 600);
+        c.first = in(0, i % 2 == 0 ? c.divisor * 4 : std::int64_t{1} << 30);
+        const std::int64_t lastQuotient = (c.first + std::max<std::int64_t>(c.count - 1, 0) * c.step) / c.divisor;
+        c.high = std::min<std::int64_t>(in(0, lastQuotient + 3), 4000);
+        c.low = in(0, c.high);
+        c.direction = i % 2 == 0 ? 1 : -1;
+        c.sign = (i / 2) % 2 == 0 ? 1 : -1;
+        expectKernelsMatchDivision(c);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Numerators that are whole multiples of the divisor, where a quotient
+// rounded the wrong way would show: every pixel lands on one, the quotients
+// run through 1..2048 (powers of two included, where a product just short
+// of them rounds down), for every divisor up to 3,000 and some larger ones.
+TEST(FanSpan, WholeQuotientsAreNotRoundedDown)
+{
+    std::vector<std::int64_t> divisors;
+    for (std::int64_t divisor = 2; divisor <= 3000; ++divisor)
+        divisors.push_back(divisor);
+    for (const std::int64_t divisor : {4095, 4096, 4097, 9999, 32767, 32768})
+        divisors.push_back(divisor);
+    for (const std::int64_t divisor : divisors) {
+        const SpanCase c{divisor, divisor, divisor, 2048, 0, 2048, 1, 1};
+        expectKernelsMatchDivision(c);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+}  // namespace
