@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -94,7 +95,8 @@ bool SessionDriver::play(const UserAction& action)
     EXPECT_EQ(form->overlayRedrawCount() - windowRedraws, model_->redraws() - modelRedraws)
         << "overlay redraws in this action";
     // Only saving writes files, and reading them back is not free.
-    if (action.kind == ActionKind::ClickSave || action.kind == ActionKind::ClickClose)
+    if (action.kind == ActionKind::ClickSave || action.kind == ActionKind::ClickClose ||
+        action.kind == ActionKind::ClickCloseBox || action.kind == ActionKind::PressSpace)
         compareFiles();
     if (!model_->windowOpen()) {
         EXPECT_FALSE(form->isVisible()) << "the window should have closed";
@@ -188,7 +190,10 @@ void SessionDriver::perform(const UserAction& action)
                         action.kind == ActionKind::PressTab ? Qt::Key_Tab : Qt::Key_Backtab);
         break;
     }
+    case ActionKind::PressSpace: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); break;
     case ActionKind::SwitchWindow: switchWindows(); break;
+    // What the window manager does when the user clicks the close box.
+    case ActionKind::ClickCloseBox: form->windowHandle()->close(); break;
     }
 }
 

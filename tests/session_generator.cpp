@@ -15,9 +15,13 @@ constexpr std::array<const char*, 29> TrickyKeys = {
     "1000", "12\r3",
 };
 
-// Pasted text is not filtered: letters, spaces, digits of other scripts.
-constexpr std::array<const char16_t*, 12> PastedTexts = {
-    u"abc", u"12", u"-7", u"1 000", u"0x1F", u"\uFF12", u"\u0663", u"+-5", u"5-", u"2147483647", u" 42", u"250",
+// Pasted text is not filtered: letters, spaces, digits of other scripts,
+// thousands of characters.
+const std::array<QString, 14> PastedTexts = {
+    QStringLiteral("abc"),   QStringLiteral("12"),  QStringLiteral("-7"),         QStringLiteral("1 000"),
+    QStringLiteral("0x1F"),  QStringLiteral("\uFF12"), QStringLiteral("\u0663"), QStringLiteral("+-5"),
+    QStringLiteral("5-"),    QStringLiteral("2147483647"), QStringLiteral(" 42"), QStringLiteral("250"),
+    QString(4000, u'0') + u'7', QString(4000, u'9'),
 };
 
 constexpr std::array<TColor, 7> EdgeColours = {0x000000, 0xFFFFFF, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0x123456};
@@ -83,7 +87,9 @@ UserAction ActionGenerator::next(const SessionModel& model)
         {ActionKind::ClickCaptionLabel, 1},
         {ActionKind::PressTab, 3},
         {ActionKind::PressBacktab, 2},
+        {ActionKind::PressSpace, model.focusIsOnButton() ? 3 : 0},
         {ActionKind::SwitchWindow, 1},
+        {ActionKind::ClickCloseBox, growing_ ? 0.05 : 0.5},
     };
     std::vector<double> weightList;
     for (const auto& [kind, weight] : weights)
@@ -103,7 +109,7 @@ UserAction ActionGenerator::next(const SessionModel& model)
     case ActionKind::PasteIntoBox:
         action.target = static_cast<int>(below(4));
         action.replaceText = chance(0.5);
-        action.keys = QString::fromUtf16(PastedTexts[below(PastedTexts.size())]);
+        action.keys = PastedTexts[below(PastedTexts.size())];
         break;
     case ActionKind::PressArrowKey:
     case ActionKind::ClickArrowButton:

@@ -105,9 +105,9 @@ QString describe(const UserAction& action)
         "paste into box", "arrow key",   "arrow button",     "style item",        "From",
         "To",           "Back Color",    "Render This",      "Test Render",       "Render to Memory",
         "Show Memory Image", "Save",     "Close",            "click picture",     "click caption label",
-        "Tab",          "Shift+Tab",     "switch windows",
+        "Tab",          "Shift+Tab",     "Space",            "switch windows",    "close box",
     };
-    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::SwitchWindow) + 1);
+    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::ClickCloseBox) + 1);
     QString text = QString::fromLatin1(names[static_cast<int>(action.kind)]);
     switch (action.kind) {
     case ActionKind::ChooseEntry:
@@ -173,7 +173,13 @@ std::vector<ExpectedDialog> SessionModel::apply(const UserAction& action)
     questionsAsked_ = 0;
     shown_.clear();
     written_.clear();
+    play(action);
+    action_ = nullptr;
+    return std::move(shown_);
+}
 
+void SessionModel::play(const UserAction& action)
+{
     switch (action.kind) {
     case ActionKind::ClickNew: clickNew(); break;
     case ActionKind::ClickRemove: clickRemove(); break;
@@ -202,7 +208,19 @@ std::vector<ExpectedDialog> SessionModel::apply(const UserAction& action)
         moveFocus(FocusTarget::Save);
         clickSave();
         break;
-    case ActionKind::ClickClose: clickClose(); break;
+    case ActionKind::ClickClose:
+        moveFocus(FocusTarget::Close);
+        closeWindow();
+        break;
+    // The close box of the title bar takes no focus.
+    case ActionKind::ClickCloseBox: closeWindow(); break;
+    case ActionKind::PressSpace: {
+        // Space clicks the focused button, which already has the focus.
+        UserAction click = action;
+        click.kind = clickOfFocusedButton();
+        play(click);
+        break;
+    }
     // Labels and the picture take no focus; the focus a box loses to another
     // window comes back to it unchanged.
     case ActionKind::ClickPicture:
@@ -211,8 +229,26 @@ std::vector<ExpectedDialog> SessionModel::apply(const UserAction& action)
     case ActionKind::PressTab: tab(true); break;
     case ActionKind::PressBacktab: tab(false); break;
     }
-    action_ = nullptr;
-    return std::move(shown_);
+}
+
+ActionKind SessionModel::clickOfFocusedButton() const
+{
+    switch (focus_) {
+    case FocusTarget::New: return ActionKind::ClickNew;
+    case FocusTarget::Remove: return ActionKind::ClickRemove;
+    case FocusTarget::RenderThis: return ActionKind::ClickRenderThis;
+    case FocusTarget::TestRender: return ActionKind::ClickTestRender;
+    case FocusTarget::Save: return ActionKind::ClickSave;
+    case FocusTarget::RenderToMemory: return ActionKind::ClickRenderToMemory;
+    case FocusTarget::Close: return ActionKind::ClickClose;
+    case FocusTarget::ShowMemory: return ActionKind::ClickShowMemory;
+    default: throw std::logic_error("Space needs the focus on a push button");
+    }
+}
+
+bool SessionModel::focusIsOnButton() const
+{
+    return focus_ != FocusTarget::List && focus_ != FocusTarget::StyleGroup && boxOf(focus_) < 0;
 }
 
 // Leaving a box brings a value outside 0..500 to the nearer bound; labels and
@@ -522,9 +558,8 @@ bool SessionModel::clickSave()
     return true;
 }
 
-void SessionModel::clickClose()
+void SessionModel::closeWindow()
 {
-    moveFocus(FocusTarget::Close);
     QMessageBox::StandardButton answer = QMessageBox::No;
     if (memoryImageExists_ && !memoryImageSaved_)
         answer = ask(QStringLiteral("Memory Image not save! Save now?"), MemoryWarning, QMessageBox::Warning,

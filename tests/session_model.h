@@ -39,7 +39,9 @@ enum class ActionKind {
     ClickCaptionLabel,    // target: the plain label "X:", "Y:", "W:" or "H:"
     PressTab,
     PressBacktab,
+    PressSpace,           // on the push button that has the focus
     SwitchWindow,         // another window takes the focus, then this one gets it back
+    ClickCloseBox,        // the close box of the window's title bar
 };
 
 // Where an accepted save dialog points.
@@ -142,6 +144,7 @@ public:
     FocusTarget focus() const { return focus_; }
     int focusedStyleItem() const { return focusedStyleItem_; }
     int redraws() const { return redraws_; }
+    bool focusIsOnButton() const;
     bool windowOpen() const { return windowOpen_; }
     // The files written by the last action, in order.
     const std::vector<WrittenFile>& writtenFiles() const { return written_; }
@@ -149,6 +152,8 @@ public:
 private:
     TColor backColor() const { return backLabel_.background; }
 
+    void play(const UserAction& action);
+    ActionKind clickOfFocusedButton() const;
     void moveFocus(FocusTarget target, int styleItem = 0);
     void setBoxValue(int box, std::int64_t value);
     void boxChanged(int box);
@@ -174,7 +179,7 @@ private:
     void clickShowMemory();
     // False when writing the file failed.
     bool clickSave();
-    void clickClose();
+    void closeWindow();
     void tab(bool forward);
 
     QMessageBox::StandardButton ask(const QString& text, const QString& title, QMessageBox::Icon icon,
