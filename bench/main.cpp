@@ -2,7 +2,8 @@
 // "Test Render" against the QPainter reference and the plain-fill floor, the
 // overlay redraw against its copy and labels alone, and one keystroke against
 // a 60 Hz frame. All from this one run, by process CPU time (the fastest of
-// several repetitions when there are several); wall times are shown beside.
+// several repetitions when there are several); the fastest wall times are
+// shown beside.
 #include <QApplication>
 #include <QByteArray>
 
@@ -10,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -23,7 +25,7 @@ struct Timing {
     std::map<std::string, double> counters;
 };
 
-// The console output as usual, plus each benchmark's fastest time per iteration.
+// The console output as usual, plus each benchmark's fastest times per iteration.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -39,8 +41,14 @@ public:
             for (const auto& [name, counter] : run.counters)
                 timing.counters[name] = counter.value;
             const auto [entry, added] = timings.emplace(run.run_name.function_name, timing);
-            if (!added && timing.cpuSeconds < entry->second.cpuSeconds)
-                entry->second = timing;
+            if (added)
+                continue;
+            // The fastest repetition by each measure: other load slows either one.
+            if (timing.cpuSeconds < entry->second.cpuSeconds) {
+                entry->second.cpuSeconds = timing.cpuSeconds;
+                entry->second.counters = timing.counters;
+            }
+            entry->second.wallSeconds = std::min(entry->second.wallSeconds, timing.wallSeconds);
         }
     }
 

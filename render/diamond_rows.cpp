@@ -28,6 +28,8 @@
 
 namespace {
 
+// Up to this width the loop's 2W + 1 lines are all drawn: the line loop
+// draws an even selection only of more lines than MaxLinesPerLoop.
 constexpr std::int64_t WidestDiamond = MaxLinesPerLoop / 2 - 1;
 // Keeps every numerator below about 2H^2 < 2^30 and every divisor below 2^16.
 constexpr std::int64_t TallestDiamond = std::int64_t{1} << 14;

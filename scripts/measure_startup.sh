@@ -19,8 +19,12 @@ for binary in "$program" "$bare"; do
 done
 e2e_require_tools
 
-trap e2e_cleanup EXIT
 e2e_start_xvfb
+# A client that stays connected: without one the X server resets whenever a
+# measured program ends, and the next one may find it not yet listening.
+xprop -root -spy >/dev/null 2>&1 &
+KEEPER_PID=$!
+trap 'kill "$KEEPER_PID" 2>/dev/null || true; e2e_cleanup' EXIT
 
 # Milliseconds from launching the command until its first flush to the screen.
 first_paint_ms() {
