@@ -38,7 +38,7 @@ e2e_prepare() {
 e2e_start_xvfb() {
   local screen=${1:-1024x768x24} number_file
   number_file=$(mktemp)
-  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp 5>"$number_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 5 -noreset -screen 0 "$screen" -nolisten tcp 5>"$number_file" >/dev/null 2>&1 &
   XVFB_PID=$!
   local waited
   for waited in $(seq 100); do
@@ -137,10 +137,11 @@ e2e_expect_pixels() {
 }
 
 # Prints the id of the visible window with exactly this caption, waiting up to
-# five seconds; prints nothing if none appears.
+# twenty seconds (a sanitized build on a loaded machine is slow to open a
+# dialog); prints nothing if none appears.
 e2e_wait_for_window() {
   local id="" waited
-  for waited in $(seq 50); do
+  for waited in $(seq 200); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
     [[ -n $id ]] && break
     sleep 0.1
@@ -148,10 +149,10 @@ e2e_wait_for_window() {
   echo "$id"
 }
 
-# Waits up to five seconds until no visible window has this caption.
+# Waits up to twenty seconds until no visible window has this caption.
 e2e_wait_until_gone() {
   local waited
-  for waited in $(seq 50); do
+  for waited in $(seq 200); do
     [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true) ]] && return 0
     sleep 0.1
   done

@@ -28,7 +28,11 @@ close_button=(612 492)
 
 # Answers "Operation complete!" with Enter.
 confirm_done() {
-  [[ -n $(e2e_wait_for_window "System Result") ]] || e2e_fail "$1 did not report \"Operation complete!\""
+  if [[ -z $(e2e_wait_for_window "System Result") ]]; then
+    echo "Visible windows instead:" >&2
+    xdotool search --onlyvisible --name . getwindowname %@ >&2 2>/dev/null || true
+    e2e_fail "$1 did not report \"Operation complete!\""
+  fi
   xdotool key Return
   e2e_wait_until_gone "System Result"
 }
@@ -93,7 +97,9 @@ echo "== Save through the file dialog to $saved"
 e2e_click "${save_button[@]}"
 dialog=$(e2e_wait_for_window "Save As")
 [[ -n $dialog ]] || e2e_fail "Save opened no file dialog"
-# The name field has the focus and is empty the first time.
+# The name field has the focus and is empty the first time. The dialog maps
+# before it takes keys; typing at once can lose the first characters.
+sleep 1
 xdotool type --delay 20 "$saved"
 xdotool key Return
 e2e_wait_until_gone "Save As"
@@ -106,6 +112,7 @@ echo "== Save again: the dialog offers the same name, and the file is replaced w
 echo "an older file" >"$saved"
 e2e_click "${save_button[@]}"
 [[ -n $(e2e_wait_for_window "Save As") ]] || e2e_fail "the second Save opened no file dialog"
+sleep 1
 xdotool key Return
 e2e_wait_until_gone "Save As"
 confirm_done "the second Save"
