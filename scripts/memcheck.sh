@@ -8,13 +8,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-core_tests=(color_test extended_precision_test color_oracle_test raster_surface_test text_test bitmap_file_test
-            overlay_test fills_test diamond_fills_test diagonal_strip_test fill_extremes_test)
+# The rendering core's test programs: every test that drives no window.
+core_tests=()
 # Valgrind runs x87 arithmetic in 64-bit doubles, so expected colours worked
-# out with an 80-bit long double come out wrong there (the rendering core
-# itself uses integer arithmetic and is unaffected). For these programs only
-# valgrind's own findings count, not the test verdicts.
-long_double_references=(fills_test diamond_fills_test diagonal_strip_test)
+# out with an 80-bit long double (tests/fill_reference.h) come out wrong there;
+# the rendering core itself uses integer arithmetic and is unaffected. For these
+# programs only valgrind's own findings count, not the test verdicts.
+long_double_references=()
+for source in tests/*_test.cpp; do
+  grep -qE '#include "(app/|support/window_fixture|session_driver)' "$source" && continue
+  test=$(basename "$source" .cpp)
+  core_tests+=("$test")
+  grep -qE '#include "fill_(reference|expectations)\.h"' "$source" && long_double_references+=("$test")
+done
 
 export QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype/liberation
 status=0
