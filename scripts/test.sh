@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the plain and the sanitized flavour, runs
 # every test of both through CTest (unit tests, the random sessions against
-# the reference model and the end-to-end checks under Xvfb), then fuzzes the
-# rendering core for a bounded time.
+# the reference model and the end-to-end checks under Xvfb), then runs the
+# memory checks and fuzzes the rendering core for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +17,9 @@ for flavour in release sanitize; do
   echo "== Tests ($flavour build) =="
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" || status=1
 done
+
+echo "== Memory checks (valgrind over the rendering core, a whole session under LeakSanitizer) =="
+bash scripts/memcheck.sh || status=1
 
 echo "== Fuzzing the rendering core (${VELTRANE_FUZZ_SECONDS:-60} s) =="
 bash scripts/fuzz.sh "${VELTRANE_FUZZ_SECONDS:-60}" || status=1
