@@ -64,9 +64,9 @@ void DrawDiagonalStrip(RasterSurface& target, SurfaceRect rectangle, bool direct
 
     Pixel* const topRow = picture.row(top) + left;
     fill(topRow, 1, cornerLine, columns);
-    const std::size_t shiftedBytes = static_cast<std::size_t>(columns - 1) * sizeof(Pixel);
     if (rows == 1)
         return;
+    const std::size_t shiftedBytes = static_cast<std::size_t>(columns - 1) * sizeof(Pixel);
     if (direction) {
         // Down the last column the line number grows by one per row.
         fill(topRow + stride + columns - 1, stride, cornerLine + columns, rows - 1);
