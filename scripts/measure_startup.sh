@@ -2,8 +2,9 @@
 # Start-up to the first painted window, and peak memory after a full
 # 51-record "Test Render", of the program against a bare Qt Widgets window of
 # the same size, both on one private Xvfb display. Start-up is the time from
-# launch until Qt first flushes the window to the screen (seen through Qt's
-# own painting log, switched on for both programs alike); peak memory is the
+# launch until Qt first flushes the window to the screen (the time stamp of
+# that line in Qt's own painting log, switched on for both programs alike,
+# read by bench/first_paint_timer.cpp); peak memory is the
 # process's VmHWM. Prints the medians of several runs and both ratios.
 # Usage: scripts/measure_startup.sh [build folder] [runs]   (default: build 7)
 set -euo pipefail
@@ -14,7 +15,8 @@ build=${1:-build}
 runs=${2:-7}
 program=$build/app/veltrane
 bare=$build/bench/veltrane_bare_window
-for binary in "$program" "$bare"; do
+timer=$build/bench/veltrane_first_paint_timer
+for binary in "$program" "$bare" "$timer"; do
   [[ -x $binary ]] || e2e_fail "no $binary (build the release flavour first: scripts/build.sh release)"
 done
 e2e_require_tools
@@ -25,22 +27,6 @@ e2e_start_xvfb
 xprop -root -spy >/dev/null 2>&1 &
 KEEPER_PID=$!
 trap 'kill "$KEEPER_PID" 2>/dev/null || true; e2e_cleanup' EXIT
-
-# Milliseconds from launching the command until its first flush to the screen.
-first_paint_ms() {
-  local start line
-  start=$EPOCHREALTIME
-  coproc STARTING { QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='qt.widgets.painting=true' exec "$@" 2>&1; }
-  APP_PID=$STARTING_PID
-  while IFS= read -r -t 30 line <&"${STARTING[0]}"; do
-    if [[ $line == *"Flushing QRegion"* ]]; then
-      awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN { printf "%.1f\n", (end - start) * 1000 }'
-      break
-    fi
-  done
-  kill "$APP_PID" 2>/dev/null || true
-  wait "$APP_PID" 2>/dev/null || true
-}
 
 median() {
   sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -97,9 +83,9 @@ program_runs=()
 bare_runs=()
 label_runs=()
 for run in $(seq "$runs"); do
-  program_runs+=("$(first_paint_ms "$program")")
-  bare_runs+=("$(first_paint_ms "$bare")")
-  label_runs+=("$(first_paint_ms "$bare" label)")
+  program_runs+=("$("$timer" "$program")")
+  bare_runs+=("$("$timer" "$bare")")
+  label_runs+=("$("$timer" "$bare" label)")
 done
 program_ms=$(printf '%s\n' "${program_runs[@]}" | median)
 bare_ms=$(printf '%s\n' "${bare_runs[@]}" | median)
