@@ -7,7 +7,7 @@
 
 RadioGroup::RadioGroup(const QString& caption, const std::vector<std::string_view>& items, HandlerGuard& guard,
                        QWidget* parent)
-    : QGroupBox(caption, parent), guard_(guard), group_(new QButtonGroup(this))
+    : GroupBox(caption, parent), guard_(guard), group_(new QButtonGroup(this))
 {
     for (const std::string_view text : items) {
         auto* item = new QRadioButton(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), this);
@@ -52,7 +52,7 @@ QRadioButton* RadioGroup::item(int index) const
 // radio group control arranges them.
 void RadioGroup::resizeEvent(QResizeEvent* event)
 {
-    QGroupBox::resizeEvent(event);
+    GroupBox::resizeEvent(event);
     if (items_.empty())
         return;
     const int count = static_cast<int>(items_.size());

@@ -2,7 +2,7 @@
 
 #include "app/handler_guard.h"
 
-#include <QGroupBox>
+#include "app/group_box.h"
 
 #include <functional>
 #include <string_view>
@@ -14,7 +14,7 @@ class QRadioButton;
 // A captioned box of radio buttons in one column with exactly one item
 // selected. Like a single control it is one stop in the Tab order: the
 // selected item.
-class RadioGroup : public QGroupBox {
+class RadioGroup : public GroupBox {
     Q_OBJECT
 
 public:

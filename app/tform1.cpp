@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,7 +130,7 @@ void TForm1::createControls()
     Button1 = makeButton("New", this, 520, 32, 57, 25);
     Button2 = makeButton("Remove", this, 584, 32, 57, 25);
 
-    GroupBox1 = place(new QGroupBox(QStringLiteral("Rect #"), this), 520, 64, 121, 289);
+    GroupBox1 = place(new GroupBox(QStringLiteral("Rect #"), this), 520, 64, 121, 289);
     Label2 = makeLabel("X:", GroupBox1, 8, 16, 10, 13);
     Label3 = makeLabel("Y:", GroupBox1, 8, 40, 10, 13);
     Label4 = makeLabel("W:", GroupBox1, 8, 80, 14, 13);

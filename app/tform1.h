@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/color_label.h"
+#include "app/group_box.h"
 #include "app/dialog_components.h"
 #include "app/dialogs.h"
 #include "app/handler_guard.h"
@@ -14,7 +15,6 @@
 #include <functional>
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -36,7 +36,7 @@ public:
     QComboBox* ComboBox1;
     QPushButton* Button1;
     QPushButton* Button2;
-    QGroupBox* GroupBox1;
+    GroupBox* GroupBox1;
     QLabel* Label2;
     QLabel* Label3;
     QLabel* Label4;

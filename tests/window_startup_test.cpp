@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPushButton>
 
+#include <fstream>
+#include <string>
+
 namespace {
 
 Picture plain(TColor color)
@@ -13,6 +16,16 @@ Picture plain(TColor color)
     Picture picture(500, 500);
     picture.fill(color);
     return picture;
+}
+
+bool anImageFormatPluginIsLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/imageformats/") != std::string::npos)
+            return true;
+    return false;
 }
 
 class WindowStartup : public WindowFixture {};
@@ -92,6 +105,14 @@ TEST_F(WindowStartup, CloseClosesTheWindowWithoutAQuestionWhenNothingWaitsToBeSa
     click(form->Button7);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Loading the image-format plugins was most of the cost of the first paint.
+TEST_F(WindowStartup, PaintingTheWindowLoadsNoImageFormatPlugin)
+{
+    ASSERT_FALSE(anImageFormatPluginIsLoaded()) << "already loaded before the window was painted";
+    form->grab();
+    EXPECT_FALSE(anImageFormatPluginIsLoaded());
 }
 
 }  // namespace
