@@ -4,6 +4,21 @@
 # Exit code CTest reads as "skipped".
 readonly E2E_SKIP=77
 
+# Centres of the window's controls, in client coordinates of the unscaled window.
+new_button=(548 44)
+remove_button=(612 44)
+x_box=(570 91)
+y_box=(570 115)
+w_box=(570 147)
+h_box=(570 171)
+diamond1_item=(560 253)
+diagonal1_item=(560 283)
+render_this_button=(580 332)
+test_render_button=(580 396)
+render_to_memory_button=(580 428)
+save_button=(548 492)
+close_button=(612 492)
+
 e2e_fail() {
   echo "FAIL: $*" >&2
   exit 1

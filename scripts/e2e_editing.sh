@@ -15,13 +15,6 @@ trap e2e_cleanup EXIT
 e2e_start_xvfb
 e2e_start_app "$binary"
 
-# Window coordinates of the controls (client area).
-new_button=(548 44)
-remove_button=(612 44)
-x_box=(570 91)
-w_box=(570 147)
-diagonal1_item=(560 283)
-close_button=(612 492)
 list_text=(524 12 86 14)   # where the list shows its selected entry
 
 echo "== New, X 100, W 200, style Diagonal 1"

@@ -19,13 +19,6 @@ trap 'e2e_cleanup; rm -rf "$work"' EXIT
 e2e_start_xvfb
 e2e_start_app "$binary"
 
-# Window coordinates of the controls (client area).
-new_button=(548 44)
-test_render_button=(580 396)
-render_to_memory_button=(580 428)
-save_button=(548 492)
-close_button=(612 492)
-
 # Answers "Operation complete!" with Enter.
 confirm_done() {
   if [[ -z $(e2e_wait_for_window "System Result") ]]; then

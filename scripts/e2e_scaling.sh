@@ -29,13 +29,13 @@ click_at() { e2e_click $(($1 * scale)) $(($2 * scale)); }
 type_at() { e2e_type_into $(($1 * scale)) $(($2 * scale)) "$3"; }
 
 echo "== New; X 120, Y 120, W 260, H 260; style Diamond 1; Render This"
-click_at 548 44
-type_at 570 91 120
-type_at 570 115 120
-type_at 570 147 260
-type_at 570 171 260
-click_at 560 253
-click_at 580 332
+click_at "${new_button[@]}"
+type_at "${x_box[@]}" 120
+type_at "${y_box[@]}" 120
+type_at "${w_box[@]}" 260
+type_at "${h_box[@]}" 260
+click_at "${diamond1_item[@]}"
+click_at "${render_this_button[@]}"
 # Away from every control, so no hover highlight is in the picture.
 xdotool mousemove --window "$WINDOW_ID" 5 5
 sleep 0.3
@@ -56,7 +56,7 @@ differing=$(compare -metric AE "$work/picture.png" "$work/blocks.png" null: 2>&1
 [[ $differing == 0 ]] || e2e_fail "$differing screen pixels differ from their 2 x 2 block: the picture is smoothed"
 
 echo "== Close ends the program"
-click_at 612 492
+click_at "${close_button[@]}"
 e2e_wait_for_exit
 [[ $APP_EXIT_CODE == 0 ]] || e2e_fail "after Close the program is $APP_EXIT_CODE"
 

@@ -39,8 +39,8 @@ e2e_start_app "$binary"
 wait_for_report registered
 
 echo "== New, Render to Memory: a memory image that is not saved"
-e2e_click 548 44
-e2e_click 580 428
+e2e_click "${new_button[@]}"
+e2e_click "${render_to_memory_button[@]}"
 [[ -n $(e2e_wait_for_window "System Result") ]] || e2e_fail "Render to Memory did not report \"Operation complete!\""
 xdotool key Return
 e2e_wait_until_gone "System Result"

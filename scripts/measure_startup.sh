@@ -67,9 +67,9 @@ program_peak_kb() {
   APP_PID=$!
   WINDOW_ID=$(window_named '^Veltrane V1\.0$')
   sleep 0.5
-  xdotool mousemove --window "$WINDOW_ID" 548 44 click --repeat 51 --delay 40 1
+  xdotool mousemove --window "$WINDOW_ID" "${new_button[@]}" click --repeat 51 --delay 40 1
   sleep 0.5
-  xdotool mousemove --window "$WINDOW_ID" 580 396 click 1
+  xdotool mousemove --window "$WINDOW_ID" "${test_render_button[@]}" click 1
   window_named '^System Result$' >/dev/null
   sleep 0.2
   peak_kb "$APP_PID"
