@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/color.h"
+#include "graphics/color.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,6 +1,10 @@
 #include "app/handler_guard.h"
 
 #include "app/application_title.h"
+#include "files/atomic_file.h"
+#include "graphics/color.h"
+
+#include <QDir>
 
 #include <cstdio>
 
@@ -9,6 +13,18 @@ QString ErrorBoxText(const QString& message)
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
+}
+
+QString WindowErrorText(const std::exception& error)
+{
+    if (dynamic_cast<const InvalidFloatOperation*>(&error))
+        return QStringLiteral("Ungültige Gleitkommaoperation");
+    if (const auto* fileError = dynamic_cast<const FileWriteError*>(&error)) {
+        if (fileError->kind() == FileWriteError::Kind::WriteFailed)
+            return QStringLiteral("Stream-Write-Fehler");
+        return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(QDir::toNativeSeparators(fileError->path()));
+    }
+    return QString::fromUtf8(error.what());
 }
 
 void HandlerGuard::reportError(const QString& message) noexcept

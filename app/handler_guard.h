@@ -12,6 +12,11 @@
 // sorts after "." (letters and digits do; "!" or ")" do not).
 QString ErrorBoxText(const QString& message);
 
+// The window's words for an error: the German texts users know from the
+// platform for a zero divisor and for files that cannot be written, the
+// error's own message for anything else.
+QString WindowErrorText(const std::exception& error);
+
 // The one place where errors end: every handler the event loop starts runs
 // inside run(). An error escaping the handler ends it, whatever it changed so
 // far stays, the error box reports the message and the event loop goes on.
@@ -31,7 +36,7 @@ public:
         } catch (const std::bad_alloc&) {
             reportError(QStringLiteral("Zu wenig Arbeitsspeicher"));
         } catch (const std::exception& error) {
-            reportError(QString::fromUtf8(error.what()));
+            reportError(WindowErrorText(error));
         } catch (...) {
             reportError(QStringLiteral("Unbekannter Fehler"));
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/picture.h"
-#include "render/raster_surface.h"
+#include "graphics/picture.h"
+#include "graphics/raster_surface.h"
 
 #include <QWidget>
 

@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 
 #include "app/application_title.h"
+#include "render/overlay.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -230,9 +231,7 @@ void TForm1::FormCreate(QObject*)
     state_.BackgroundImage = Picture();
     RasterSurface& display = Image1->Canvas();
     FillWithBackColor(display, BackColor());
-    display.font.name = "Courier";
-    display.font.sizePoints = 10;
-    display.font.color = InvertColor(BackColor());
+    SetUpOverlayFont(display, BackColor());
     state_.MemoryImage = display.picture();
     state_.BackgroundImage = display.picture();
     state_.RectCount = 0;

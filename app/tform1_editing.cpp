@@ -10,18 +10,6 @@
 
 namespace {
 
-// A record field is the 32-bit sum a 32-bit machine add gives: the user can
-// type any 32-bit value, and the sum wraps around instead of overflowing.
-std::int32_t addWrapping(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{a} + std::int64_t{b}));
-}
-
-std::int32_t subtractWrapping(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{a} - std::int64_t{b}));
-}
-
 QString numbered(const char* prefix, int number)
 {
     return QString::fromUtf8(prefix) + QString::number(number);
@@ -77,7 +65,7 @@ void TForm1::SpinEdit1Change(QObject*)
 {
     editSelectedRecord([this](GradientRect& record) {
         record.Left = SpinEdit1->Value();
-        record.Right = addWrapping(SpinEdit3->Value(), record.Left);
+        record.Right = AddWrapping(SpinEdit3->Value(), record.Left);
     });
 }
 
@@ -85,18 +73,18 @@ void TForm1::SpinEdit2Change(QObject*)
 {
     editSelectedRecord([this](GradientRect& record) {
         record.Top = SpinEdit2->Value();
-        record.Bottom = addWrapping(SpinEdit4->Value(), record.Top);
+        record.Bottom = AddWrapping(SpinEdit4->Value(), record.Top);
     });
 }
 
 void TForm1::SpinEdit3Change(QObject*)
 {
-    editSelectedRecord([this](GradientRect& record) { record.Right = addWrapping(SpinEdit3->Value(), record.Left); });
+    editSelectedRecord([this](GradientRect& record) { record.Right = AddWrapping(SpinEdit3->Value(), record.Left); });
 }
 
 void TForm1::SpinEdit4Change(QObject*)
 {
-    editSelectedRecord([this](GradientRect& record) { record.Bottom = addWrapping(SpinEdit4->Value(), record.Top); });
+    editSelectedRecord([this](GradientRect& record) { record.Bottom = AddWrapping(SpinEdit4->Value(), record.Top); });
 }
 
 void TForm1::RadioGroup1Click(QObject*)
@@ -127,8 +115,8 @@ void TForm1::ShowRectInControls(GradientRect record)
 {
     SpinEdit1->setValue(record.Left);
     SpinEdit2->setValue(record.Top);
-    SpinEdit3->setValue(subtractWrapping(record.Right, record.Left));
-    SpinEdit4->setValue(subtractWrapping(record.Bottom, record.Top));
+    SpinEdit3->setValue(SubtractWrapping(record.Right, record.Left));
+    SpinEdit4->setValue(SubtractWrapping(record.Bottom, record.Top));
     RadioGroup1->setItemIndex(record.Style);
     ShowColorInLabel(Label6, record.FromColor);
     ShowColorInLabel(Label7, record.ToColor);

@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 
 #include "render/fills.h"
+#include "render/render_records.h"
 
 #include <QComboBox>
 
@@ -74,11 +75,7 @@ void TForm1::ReportDone()
                          QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
 }
 
-// Slot order, over whatever the display shows: a later record lies over an earlier one.
 void TForm1::renderAllRecords()
 {
-    RasterSurface& display = Image1->Canvas();
-    const std::uint8_t count = state_.RectCount;
-    for (std::uint8_t i = 0; i < count; ++i)
-        RenderRect(display, state_.RectTable[i]);
+    RenderRecords(Image1->Canvas(), std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount));
 }

@@ -1,6 +1,6 @@
 #include "app/tform1.h"
 
-#include "app/picture_file.h"
+#include "files/picture_file.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "model/composition_state.h"
 #include "render/fills.h"
 #include "render/line_by_line_fills.h"
-#include "render/pixel_fill.h"
+#include "graphics/pixel_fill.h"
 
 #include <QColor>
 #include <QImage>

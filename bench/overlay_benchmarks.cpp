@@ -27,9 +27,7 @@ struct OverlayScene {
         FillWithBackColor(backgroundSurface, OverlayBackColor);
         for (const GradientRect& record : records)
             RenderRect(backgroundSurface, record);
-        display.font.name = "Courier";
-        display.font.sizePoints = 10;
-        display.font.color = InvertColor(OverlayBackColor);
+        SetUpOverlayFont(display, OverlayBackColor);
     }
 
     std::array<GradientRect, BenchmarkRecordCount> records;

@@ -1,4 +1,4 @@
-#include "render/bitmap_file.h"
+#include "graphics/bitmap_file.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 // Checks the integer emulation of 80-bit extended arithmetic against GNU MPFR
 // with a 64-bit significand, rounding to nearest (ties to even) after every
 // operation and truncating toward zero at the end.
-#include "render/color.h"
-#include "render/extended_precision.h"
+#include "graphics/color.h"
+#include "graphics/extended_precision.h"
 
 #include <cstdint>  // before mpfr.h, which then declares its intmax_t functions
 

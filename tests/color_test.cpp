@@ -1,4 +1,4 @@
-#include "render/color.h"
+#include "graphics/color.h"
 
 #include <gtest/gtest.h>
 
@@ -273,7 +273,7 @@ TEST(LinePercentTest, Examples)
 
 TEST(LinePercentTest, ZeroDivisorIsAnInvalidFloatingPointOperation)
 {
-    const char* expected = reinterpret_cast<const char*>(u8"Ungültige Gleitkommaoperation");
+    const char* expected = "invalid floating-point operation: division by zero";
     for (const std::int64_t n : {std::int64_t{0}, std::int64_t{1}, std::int64_t{-5}}) {
         try {
             LinePercent(n, 0);

@@ -247,9 +247,7 @@ protected:
         background.fill(0x000000);
         Picture picture;
         RasterSurface surface(picture);
-        surface.font.name = "Courier";
-        surface.font.sizePoints = 10;
-        surface.font.color = 0xFFFFFF;
+        SetUpOverlayFont(surface, 0x000000);
         RedrawOverlay(surface, background, records, 0x000000);
         return picture;
     }

@@ -1,4 +1,4 @@
-#include "render/extended_precision.h"
+#include "graphics/extended_precision.h"
 
 #include <gtest/gtest.h>
 

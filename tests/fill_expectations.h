@@ -8,7 +8,7 @@
 
 #include "model/gradient_rect.h"
 #include "render/fills.h"
-#include "render/raster_surface.h"
+#include "graphics/raster_surface.h"
 
 #include "support/picture_compare.h"
 

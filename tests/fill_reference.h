@@ -5,7 +5,7 @@
 // emulation in render/. Plus pictures to draw on and ways to compare them.
 
 #include "model/gradient_rect.h"
-#include "render/picture.h"
+#include "graphics/picture.h"
 
 #include <cstdint>
 #include <limits>

@@ -174,7 +174,7 @@ TEST(FillErrors, ZeroDivisorDrawsNothingAndRaisesInvalidFloatOperation)
             RenderRect(display, c.record);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const InvalidFloatOperation& error) {
-            EXPECT_STREQ(error.what(), "Ungültige Gleitkommaoperation") << c.name;
+            EXPECT_STREQ(error.what(), "invalid floating-point operation: division by zero") << c.name;
         }
         EXPECT_TRUE(PicturesEqual(before, picture, std::string("zero-divisor-") + c.name));
         EXPECT_EQ(display.pen.color, 0x5A5A5Au) << c.name << ": the pen is set only for a line";

@@ -2,7 +2,7 @@
 // 100 - LinePercent(n, d)) without working either out per line. Here it is
 // held to exactly those two calls, line by line.
 
-#include "render/color.h"
+#include "graphics/color.h"
 #include "render/color_ramp.h"
 
 #include <gtest/gtest.h>

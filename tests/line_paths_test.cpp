@@ -5,8 +5,8 @@
 // coordinate lies t = 0..D-1 steps from the start and its minor coordinate
 // is round(t * d / D) from the start, halves away from it.
 
-#include "render/clip.h"
-#include "render/raster_surface.h"
+#include "graphics/clip.h"
+#include "graphics/raster_surface.h"
 #include "support/picture_compare.h"
 
 #include <gtest/gtest.h>

@@ -19,9 +19,7 @@ TEST(OverlayAllocations, RedrawWithCachedLabelsAllocatesNothing)
     background.fill(0x000000);
     Picture picture(500, 500);
     RasterSurface display(picture);
-    display.font.name = "Courier";
-    display.font.sizePoints = 10;
-    display.font.color = 0xFFFFFF;
+    SetUpOverlayFont(display, 0x000000);
     std::vector<GradientRect> records;
     for (std::int32_t slot = 0; slot < 51; ++slot)
         records.push_back({slot * 9 - 20, slot * 7, slot * 9 + 100, slot * 7 + 80, static_cast<std::uint8_t>(slot % 7),

@@ -1,5 +1,7 @@
-#include "app/picture_file.h"
-#include "render/bitmap_file.h"
+#include "app/handler_guard.h"
+#include "files/atomic_file.h"
+#include "files/picture_file.h"
+#include "graphics/bitmap_file.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
@@ -103,8 +105,8 @@ SaveResult saveInThisProcess(const Picture& picture, const QString& path)
 {
     try {
         SavePictureFile(picture, path);
-    } catch (const PictureFileError& error) {
-        return std::string(error.what());
+    } catch (const FileWriteError& error) {
+        return WindowErrorText(error).toStdString();
     }
     return std::nullopt;
 }

@@ -1,5 +1,5 @@
-#include "render/clip.h"
-#include "render/raster_surface.h"
+#include "graphics/clip.h"
+#include "graphics/raster_surface.h"
 #include "support/picture_compare.h"
 
 #include <gtest/gtest.h>

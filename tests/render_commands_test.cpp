@@ -36,9 +36,7 @@ Picture overlayOver(TColor backColor, std::span<const GradientRect> records)
 {
     Picture picture;
     RasterSurface surface(picture);
-    surface.font.name = "Courier";
-    surface.font.sizePoints = 10;
-    surface.font.color = InvertColor(backColor);
+    SetUpOverlayFont(surface, backColor);
     RedrawOverlay(surface, plain(backColor), records, backColor);
     return picture;
 }

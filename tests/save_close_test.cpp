@@ -1,4 +1,4 @@
-#include "render/bitmap_file.h"
+#include "graphics/bitmap_file.h"
 #include "support/message_boxes.h"
 #include "support/picture_compare.h"
 #include "support/tmpfs_mount.h"

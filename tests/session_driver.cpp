@@ -1,6 +1,6 @@
 #include "session_driver.h"
 
-#include "render/bitmap_file.h"
+#include "graphics/bitmap_file.h"
 #include "session_generator.h"
 #include "support/picture_compare.h"
 

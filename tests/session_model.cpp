@@ -145,9 +145,7 @@ SessionModel::SessionModel(const QDir& saveFolder, TColor faceColour, TColor tex
     fromLabel_ = toLabel_ = {faceColour, textColour};
     backLabel_ = labelFor(0x000000);
     FillWithBackColor(surface_, backColor());
-    surface_.font.name = "Courier";
-    surface_.font.sizePoints = 10;
-    surface_.font.color = backColor() ^ 0xFFFFFFu;
+    SetUpOverlayFont(surface_, backColor());
     background_ = display_;
     memory_ = display_;
 }

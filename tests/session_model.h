@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/gradient_rect.h"
-#include "render/picture.h"
-#include "render/raster_surface.h"
+#include "graphics/picture.h"
+#include "graphics/raster_surface.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -1,5 +1,5 @@
-#include "render/raster_surface.h"
-#include "render/text_rasterizer.h"
+#include "graphics/raster_surface.h"
+#include "graphics/text_rasterizer.h"
 #include "support/picture_compare.h"
 #include "support/qt_test_application.h"
 

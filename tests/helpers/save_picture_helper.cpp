@@ -2,7 +2,9 @@
 // can run a save as another user. Usage: save_picture_helper <path> <colour>
 // with the colour as a hexadecimal TColor. Exit code 0 when saved, 1 with the
 // error message on standard output when the save failed, 2 on bad arguments.
-#include "app/picture_file.h"
+#include "app/handler_guard.h"
+#include "files/atomic_file.h"
+#include "files/picture_file.h"
 
 #include <QString>
 
@@ -20,8 +22,8 @@ int main(int argc, char* argv[])
     picture.fill(colour);
     try {
         SavePictureFile(picture, QString::fromLocal8Bit(argv[1]));
-    } catch (const PictureFileError& error) {
-        std::fputs(error.what(), stdout);
+    } catch (const FileWriteError& error) {
+        std::fputs(WindowErrorText(error).toStdString().c_str(), stdout);
         return 1;
     }
     return 0;

@@ -1,7 +1,8 @@
 // Saves a composition the way "Save" does and writes the same picture as a
 // plain PPM, so that other programs' decoding of the bitmap can be compared:
 // viewer_sample <picture.bmp> <expected.ppm>
-#include "app/picture_file.h"
+#include "files/atomic_file.h"
+#include "files/picture_file.h"
 #include "model/composition_state.h"
 #include "render/fills.h"
 
@@ -50,7 +51,7 @@ int main(int argc, char* argv[])
         RenderRect(display, record);
     try {
         SavePictureFile(picture, QString::fromLocal8Bit(argv[1]));
-    } catch (const PictureFileError& error) {
+    } catch (const FileWriteError& error) {
         std::fprintf(stderr, "viewer_sample: %s\n", error.what());
         return 1;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/picture.h"
+#include "graphics/picture.h"
 
 #include <gtest/gtest.h>
 

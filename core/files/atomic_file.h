@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <span>
+#include <stdexcept>
+
+// A file that could not be written. The window and the command line word it
+// each in their own way, so it carries what happened rather than a text.
+class FileWriteError : public std::runtime_error {
+public:
+    enum class Kind {
+        CannotCreate,  // the file could not be created or put in place under its name
+        WriteFailed,   // creating worked, writing the bytes did not (a full disk)
+    };
+
+    FileWriteError(Kind kind, const QString& path, const QString& reason);
+
+    Kind kind() const { return kind_; }
+    const QString& path() const { return path_; }
+    // The system's explanation, such as "No space left on device"; may be empty.
+    const QString& reason() const { return reason_; }
+
+private:
+    Kind kind_;
+    QString path_;
+    QString reason_;
+};
+
+// Writes `bytes` under exactly `path`. The file is written beside the target
+// and renamed over it only when complete, so a failure leaves an existing file
+// as it was and no temporary file behind. Throws FileWriteError.
+void WriteFileAtomically(const QString& path, std::span<const char> bytes);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "graphics/picture.h"
+
+#include <QByteArray>
+#include <QString>
+
+enum class PictureFormat { Bmp, Png };
+
+// The picture's file contents: the 24-bit bitmap the window saves, or a PNG
+// of the same pixels.
+QByteArray EncodePicture(const Picture& picture, PictureFormat format);
+
+// Writes the picture under exactly `path`, whatever its extension, through
+// WriteFileAtomically. Throws FileWriteError.
+void SavePictureFile(const Picture& picture, const QString& path, PictureFormat format = PictureFormat::Bmp);

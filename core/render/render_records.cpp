@@ -1,0 +1,37 @@
+#include "render/render_records.h"
+
+#include "model/composition_state.h"
+#include "render/fills.h"
+
+#include <string>
+#include <vector>
+
+RecordNotDrawable::RecordNotDrawable(std::size_t slot)
+    : InvalidFloatOperation("record " + std::to_string(slot) + " cannot be drawn: its fill divides by zero")
+    , slot_(slot)
+{
+}
+
+void RenderRecords(RasterSurface& display, std::span<const GradientRect> records)
+{
+    for (std::size_t slot = 0; slot < records.size(); ++slot) {
+        try {
+            RenderRect(display, records[slot]);
+        } catch (const InvalidFloatOperation&) {
+            throw RecordNotDrawable(slot);
+        }
+    }
+}
+
+Picture RenderComposition(const Composition& composition)
+{
+    std::vector<GradientRect> records;
+    records.reserve(composition.rectangles.size());
+    for (const NamedRect& entry : composition.rectangles)
+        records.push_back(entry.record);
+    Picture picture(PictureSize, PictureSize);
+    RasterSurface display(picture);
+    FillWithBackColor(display, composition.background);
+    RenderRecords(display, records);
+    return picture;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "graphics/raster_surface.h"
+#include "model/composition.h"
+
+#include <cstddef>
+#include <span>
+
+// A record that stopped a render because its fill divides by zero (width 0 in
+// Horizontal and the diamonds, height 0 in Vertical). Nothing of it was drawn.
+class RecordNotDrawable : public InvalidFloatOperation {
+public:
+    explicit RecordNotDrawable(std::size_t slot);
+    std::size_t slot() const { return slot_; }
+
+private:
+    std::size_t slot_;
+};
+
+// Every record in slot order over whatever the display shows, so a later record
+// lies over an earlier one: the body of Test Render and Render to Memory.
+// Throws RecordNotDrawable at the first record that cannot be drawn; the
+// records before it stay drawn.
+void RenderRecords(RasterSurface& display, std::span<const GradientRect> records);
+
+// What Test Render shows for the composition: a PictureSize square in the
+// background colour with every record rendered over it. Throws RecordNotDrawable.
+Picture RenderComposition(const Composition& composition);
