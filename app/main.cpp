@@ -17,8 +17,11 @@ int main(int argc, char* argv[])
     ExitInsteadOfAbortingOnFatalErrors();
 
     QApplication application(argc, argv);
+    // No display name: Qt would append it to the title of every box and dialog
+    // the desktop shows. The desktop file name lets desktops find the icon and
+    // group the windows.
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    QApplication::setDesktopFileName(QStringLiteral("veltrane"));
 
     CompositionState state;
     QtDialogs dialogs;
