@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/composition.h"
+
+#include <QJsonObject>
+#include <QString>
+
+// A field of a parsed document that does not fit the composition format.
+struct CompositionFieldFault {
+    QString path;  // such as "rectangles[3].style"; empty for the document itself
+    QString message;
+};
+
+// Takes a composition out of a parsed document, checking every key, type and
+// value. Throws CompositionFieldFault.
+Composition ReadCompositionFields(const QJsonObject& document);

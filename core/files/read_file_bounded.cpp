@@ -1,0 +1,64 @@
+#include "files/read_file_bounded.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void failWithErrno()
+{
+    throw FileReadError(std::strerror(errno));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { ::close(fd_); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+QByteArray ReadFileBounded(const QString& path, qint64 limit)
+{
+    // Opening a named pipe waits for a writer unless it is non-blocking; once
+    // open, reading one without a writer ends at once, so blocking reads are safe.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        failWithErrno();
+    const FileDescriptor file(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        failWithErrno();
+    if (S_ISDIR(status.st_mode))
+        throw FileReadError("is a folder");
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        failWithErrno();
+
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    while (bytes.size() < limit) {
+        const auto wanted = static_cast<std::size_t>(std::min<qint64>(sizeof chunk, limit - bytes.size()));
+        const ssize_t count = ::read(fd, chunk, wanted);
+        if (count == 0)
+            break;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            failWithErrno();
+        bytes.append(chunk, count);
+    }
+    return bytes;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+// A file that could not be opened or read; what() is the system's reason,
+// such as "No such file or directory".
+class FileReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads at most `limit` bytes of the file at `path`. A named pipe without a
+// writer reads as empty instead of waiting for one. Throws FileReadError.
+QByteArray ReadFileBounded(const QString& path, qint64 limit);
