@@ -1,24 +1,17 @@
-#include "app/handler_guard.h"
-#include "files/atomic_file.h"
 #include "files/picture_file.h"
 #include "graphics/bitmap_file.h"
+#include "support/disk_files.h"
+#include "support/save_helper.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <array>
 #include <cctype>
@@ -52,9 +45,6 @@ constexpr std::array<std::uint8_t, 54> DisplayBitmapHeader = {
 
 constexpr qint64 DisplayBitmapSize = 750054;
 
-// What one save did: nothing when the file was written, else the error message.
-using SaveResult = std::optional<std::string>;
-
 Picture patternedPicture()
 {
     Picture picture(500, 500);
@@ -67,53 +57,10 @@ Picture patternedPicture()
     return picture;
 }
 
-Picture plainPicture(TColor colour)
-{
-    Picture picture(500, 500);
-    picture.fill(colour);
-    return picture;
-}
-
 QByteArray bitmapOf(const Picture& picture)
 {
     const std::vector<std::uint8_t> bytes = EncodeBitmap(picture);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(contents), contents.size());
-}
-
-// Every name in the folder, hidden ones and leftovers of a save included.
-QStringList namesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-SaveResult saveInThisProcess(const Picture& picture, const QString& path)
-{
-    try {
-        SavePictureFile(picture, path);
-    } catch (const FileWriteError& error) {
-        return WindowErrorText(error).toStdString();
-    }
-    return std::nullopt;
-}
-
-std::string cannotCreate(const QString& path)
-{
-    return "Datei " + path.toStdString() + " kann nicht erstellt werden";
 }
 
 unsigned long long freeBlocks(const QString& folder)
@@ -123,71 +70,6 @@ unsigned long long freeBlocks(const QString& folder)
         return 0;
     return info.f_bfree;
 }
-
-// Root writes where file permissions forbid it, so refused writes of an
-// unprivileged user are tried as nobody: the helper program under setpriv.
-// A process that is not root is such a user itself.
-class UnprivilegedSaver {
-public:
-    static constexpr TColor Colour = 0x345678;
-
-    UnprivilegedSaver()
-    {
-        if (::geteuid() != 0)
-            return;
-        const passwd* user = ::getpwnam("nobody");
-        const group* userGroup = ::getgrnam("nogroup");
-        setpriv_ = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (user == nullptr || userGroup == nullptr)
-            unavailable_ = "there is no user nobody or no group nogroup";
-        else if (setpriv_.isEmpty())
-            unavailable_ = "setpriv is not installed";
-        else {
-            uid_ = user->pw_uid;
-            gid_ = userGroup->gr_gid;
-        }
-    }
-
-    // Empty when saves can run unprivileged here.
-    const std::string& unavailable() const { return unavailable_; }
-
-    // Hands a file or folder to the unprivileged user.
-    void own(const QString& path) const
-    {
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(path.toLocal8Bit().constData(), uid_, gid_), 0) << std::strerror(errno);
-        }
-    }
-
-    // Saves a picture in Colour. Sets `unavailable` when setpriv itself fails.
-    SaveResult save(const QString& path)
-    {
-        if (::geteuid() != 0)
-            return saveInThisProcess(plainPicture(Colour), path);
-        QProcess process;
-        process.start(setpriv_, {QStringLiteral("--reuid=%1").arg(uid_), QStringLiteral("--regid=%1").arg(gid_),
-                                 QStringLiteral("--clear-groups"), QStringLiteral(SAVE_PICTURE_HELPER), path,
-                                 QString::number(Colour, 16)});
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-            ADD_FAILURE() << "the helper did not finish: " << process.readAllStandardError().toStdString();
-            return "helper did not finish";
-        }
-        switch (process.exitCode()) {
-        case 0: return std::nullopt;
-        case 1: return process.readAllStandardOutput().toStdString();
-        default:
-            unavailable_ = "setpriv could not run the helper as nobody (exit code " +
-                           std::to_string(process.exitCode()) + "): " + process.readAllStandardError().toStdString();
-            return "unavailable";
-        }
-    }
-
-private:
-    QString setpriv_;
-    uid_t uid_ = 0;
-    gid_t gid_ = 0;
-    std::string unavailable_;
-};
 
 class PictureFile : public ::testing::Test {
 protected:
@@ -271,19 +153,19 @@ TEST_F(PictureFile, ReplacesAnExistingFileWithoutAsking)
 
 TEST_F(PictureFile, AnUnprivilegedUserSavesIntoItsOwnFolder)
 {
-    UnprivilegedSaver saver;
+    SaveHelper saver;
     if (!saver.unavailable().empty()) {
         GTEST_SKIP() << saver.unavailable();
     }
     const QString folder = makeFolder(QStringLiteral("own"));
     saver.own(folder);
     const QString path = folder + QStringLiteral("/mine.bmp");
-    const SaveResult result = saver.save(path);
+    const SaveResult result = saver.saveUnprivileged(path);
     if (!saver.unavailable().empty()) {
         GTEST_SKIP() << saver.unavailable();
     }
     EXPECT_EQ(result, std::nullopt);
-    EXPECT_EQ(contentsOf(path), bitmapOf(plainPicture(UnprivilegedSaver::Colour)));
+    EXPECT_EQ(contentsOf(path), bitmapOf(plainPicture(SaveHelper::Colour)));
 }
 
 enum class Place { Folder, ReadOnlyMount, FullDisk };
@@ -334,7 +216,7 @@ class PictureFileFailure : public PictureFile, public ::testing::WithParamInterf
 TEST_P(PictureFileFailure, ShowsWhyAndLeavesTheFolderAsItWas)
 {
     const FailureCase& c = GetParam();
-    UnprivilegedSaver unprivileged;
+    SaveHelper unprivileged;
     if (c.saver == Saver::Unprivileged && !unprivileged.unavailable().empty()) {
         GTEST_SKIP() << unprivileged.unavailable();
     }
@@ -371,7 +253,7 @@ TEST_P(PictureFileFailure, ShowsWhyAndLeavesTheFolderAsItWas)
 
     const QStringList namesBefore = namesIn(place);
     const unsigned long long freeBefore = freeBlocks(place);
-    const SaveResult result = c.saver == Saver::Unprivileged ? unprivileged.save(path)
+    const SaveResult result = c.saver == Saver::Unprivileged ? unprivileged.saveUnprivileged(path)
                                                              : saveInThisProcess(patternedPicture(), path);
     if (!unprivileged.unavailable().empty()) {
         GTEST_SKIP() << unprivileged.unavailable();

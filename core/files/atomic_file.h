@@ -29,5 +29,8 @@ private:
 
 // Writes `bytes` under exactly `path`. The file is written beside the target
 // and renamed over it only when complete, so a failure leaves an existing file
-// as it was and no temporary file behind. Throws FileWriteError.
+// as it was and no temporary file behind. A symlink is followed and kept; an
+// existing regular file's owner, group and mode pass to the new file. A target
+// that is no regular file (a folder, device, pipe or socket) or a symlink loop
+// is refused, never opened or replaced. Throws FileWriteError.
 void WriteFileAtomically(const QString& path, std::span<const char> bytes);

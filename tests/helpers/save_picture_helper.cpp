@@ -1,7 +1,8 @@
 // Saves a 500 x 500 picture of one colour through SavePictureFile, so a test
-// can run a save as another user. Usage: save_picture_helper <path> <colour>
-// with the colour as a hexadecimal TColor. Exit code 0 when saved, 1 with the
-// error message on standard output when the save failed, 2 on bad arguments.
+// can run a save as another user or in a process of its own. Usage:
+// save_picture_helper <path> <colour> with the colour as a hexadecimal TColor.
+// Exit code 0 when saved, 1 with the error message on standard output when the
+// save failed, 2 on bad arguments.
 #include "app/handler_guard.h"
 #include "files/atomic_file.h"
 #include "files/picture_file.h"
