@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# End-to-end check that the command-line renderer draws what the window saves:
+# for each composition under tests/data/render_matches_window/, the real
+# window is driven like a user (New, typed X/Y/W/H, a style click, From, To
+# and Back Color through the colour dialog), then Test Render and Save through
+# the real file dialog; veltrane-render of the same composition file must
+# write a byte-identical picture file. Writes a screenshot of the window after
+# the last Save.
+# Usage: scripts/e2e_render_matches_window.sh [path/to/veltrane]
+#        [path/to/veltrane-render] [screenshot.png]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/e2e_common.sh
+
+e2e_prepare render_matches_window "${1:-}" "${3:-}"
+renderer=${2:-build/cli/veltrane-render}
+[[ -x $renderer ]] || e2e_fail "no renderer at $renderer (build it first)"
+compositions=(tests/data/render_matches_window/{styles,edges,many}.veltrane)
+work=$(mktemp -d)
+
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+e2e_start_xvfb
+
+# The colour labels: where a click opens the colour dialog, and a pixel below
+# the caption's glyphs that shows the label's colour.
+from_label=(548 193)
+from_probe=528,199
+to_label=(618 193)
+to_probe=608,199
+back_color_label=(578 369)
+back_color_probe=528,375
+
+# The style items are evenly spaced; e2e_common.sh knows items 2 and 4.
+style_item_y() {
+  local spacing=$(((diagonal1_item[1] - diamond1_item[1]) / 2))
+  echo $((diamond1_item[1] + ($1 - 2) * spacing))
+}
+
+# Answers "Operation complete!" with Enter.
+confirm_done() {
+  [[ -n $(e2e_wait_for_window "System Result") ]] || e2e_fail "$1 did not report \"Operation complete!\""
+  xdotool key Return
+  e2e_wait_until_gone "System Result"
+}
+
+# Types a value into a box and leaves it with Tab, which commits the value.
+type_value() {
+  e2e_type_into "$1" "$2" "$3"
+  xdotool key Tab
+  sleep 0.1
+}
+
+# Clicks a colour label, types "#rrggbb" into the colour dialog's HTML field
+# (Alt+H) and accepts it with Enter; then checks that the label shows it.
+choose_colour() {
+  local x=$1 y=$2 probe=$3 colour=$4 dialog waited shown
+  e2e_click "$x" "$y"
+  dialog=$(e2e_wait_for_window "Select Color")
+  [[ -n $dialog ]] || e2e_fail "a click on the label at $x,$y opened no colour dialog"
+  # Keys reach the dialog only once it has the keyboard focus.
+  for waited in $(seq 100); do
+    [[ $(xdotool getwindowfocus 2>/dev/null || true) == "$dialog" ]] && break
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool key alt+h
+  xdotool type --delay 20 "$colour"
+  xdotool key Return
+  e2e_wait_until_gone "Select Color"
+  import -window "$WINDOW_ID" "$work/label.png"
+  shown=$(e2e_pixel "$work/label.png" "${probe%,*}" "${probe#*,}")
+  [[ $shown == "$(hex_to_rgb "$colour")" ]] ||
+    e2e_fail "the label at $x,$y shows $shown after choosing $colour"
+}
+
+# "#rrggbb" as "r,g,b" in decimal, the form e2e_pixel prints.
+hex_to_rgb() {
+  printf '%d,%d,%d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"
+}
+
+# The composition as lines the shell reads: "background #rrggbb", then one
+# "record x y width height style-index #from #to" per rectangle in order.
+composition_lines() {
+  /usr/bin/python3 - "$1" <<'PYTHON'
+import json, sys
+styles = ["horizontal", "vertical", "diamond1", "diamond2", "diagonal1", "diagonal2"]
+composition = json.load(open(sys.argv[1]))
+print("background", composition["background"].lower())
+for r in composition["rectangles"]:
+    print("record", r["x"], r["y"], r["width"], r["height"], styles.index(r["style"]),
+          r["from"].lower(), r["to"].lower())
+PYTHON
+}
+
+# Adds one record with New and sets what differs from the new record's
+# defaults (0, 0, 50 x 50, Horizontal, black to white).
+add_record() {
+  local x=$1 y=$2 width=$3 height=$4 style=$5 from=$6 to=$7
+  e2e_click "${new_button[@]}"
+  [[ $x == 0 ]] || type_value "${x_box[@]}" "$x"
+  [[ $y == 0 ]] || type_value "${y_box[@]}" "$y"
+  [[ $width == 50 ]] || type_value "${w_box[@]}" "$width"
+  [[ $height == 50 ]] || type_value "${h_box[@]}" "$height"
+  [[ $style == 0 ]] || e2e_click "${diamond1_item[0]}" "$(style_item_y "$style")"
+  [[ $from == "#000000" ]] || choose_colour "${from_label[@]}" "$from_probe" "$from"
+  [[ $to == "#ffffff" ]] || choose_colour "${to_label[@]}" "$to_probe" "$to"
+}
+
+# Test Render, then Save, answering the question about the memory image with
+# Yes (save the picture on screen) and typing the file name into the dialog.
+render_and_save() {
+  e2e_click "${test_render_button[@]}"
+  confirm_done "Test Render"
+  e2e_click "${save_button[@]}"
+  [[ -n $(e2e_wait_for_window "Memory Warning") ]] || e2e_fail "Save asked nothing about the memory image"
+  xdotool key alt+y
+  e2e_wait_until_gone "Memory Warning"
+  [[ -n $(e2e_wait_for_window "Save As") ]] || e2e_fail "Save opened no file dialog"
+  # The dialog maps before it takes keys; typing at once can lose the first characters.
+  sleep 1
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  e2e_wait_until_gone "Save As"
+  confirm_done "Save"
+  [[ -f $1 ]] || e2e_fail "Save wrote no file at $1"
+}
+
+for composition in "${compositions[@]}"; do
+  name=$(basename "$composition" .veltrane)
+  echo "== $name: typed into the window, Test Render, Save"
+  e2e_start_app "$binary"
+  while read -r kind fields; do
+    if [[ $kind == background ]]; then
+      [[ $fields == "#000000" ]] || choose_colour "${back_color_label[@]}" "$back_color_probe" "$fields"
+    else
+      # shellcheck disable=SC2086 # the fields are words
+      add_record $fields
+    fi
+  done < <(composition_lines "$composition")
+  render_and_save "$work/$name-window.bmp"
+  xdotool mousemove --window "$WINDOW_ID" 5 5
+  sleep 0.3
+  import -window "$WINDOW_ID" "$screenshot"
+  e2e_click "${close_button[@]}"
+  e2e_wait_for_exit
+  [[ $APP_EXIT_CODE == 0 ]] || e2e_fail "after Close the program is $APP_EXIT_CODE"
+
+  echo "== $name: veltrane-render writes the same file"
+  "$renderer" -o "$work/$name-render.bmp" "$composition" || e2e_fail "veltrane-render failed on $composition"
+  if ! cmp "$work/$name-window.bmp" "$work/$name-render.bmp"; then
+    kept=$(dirname "$screenshot")
+    cp "$work/$name-window.bmp" "$work/$name-render.bmp" "$kept/"
+    differing=$(compare -metric AE "bmp:$work/$name-window.bmp" "bmp:$work/$name-render.bmp" null: 2>&1 || true)
+    e2e_fail "the window's and veltrane-render's files of $name differ ($differing pixels); both are in $kept"
+  fi
+done
+
+echo "PASS (screenshot: $screenshot)"
