@@ -153,14 +153,29 @@ e2e_expect_pixels() {
 
 # Prints the id of the visible window with exactly this caption, waiting up to
 # twenty seconds (a sanitized build on a loaded machine is slow to open a
-# dialog); prints nothing if none appears.
+# dialog); prints nothing if none appears. The caption is the one desktops
+# show, _NET_WM_NAME (what xdotool getwindowname reads): Qt may append to it
+# what the legacy WM_NAME, which xdotool search also matches, lacks. An
+# optional second argument is a window id to pass over (the main window, when
+# a box carries the same caption).
 e2e_wait_for_window() {
-  local id="" waited
+  local id="" waited candidate shown
   for waited in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [[ -n $id ]] && break
+    for candidate in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null || true); do
+      [[ $candidate != "${2:-}" ]] || continue
+      if [[ $(xdotool getwindowname "$candidate" 2>/dev/null || true) == "$1" ]]; then
+        id=$candidate
+        break 2
+      fi
+    done
     sleep 0.1
   done
+  if [[ -z $id ]]; then
+    for candidate in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null || true); do
+      shown=$(xdotool getwindowname "$candidate" 2>/dev/null || true)
+      [[ $shown == "$1" ]] || echo "a window matching \"$1\" is shown to the desktop as \"$shown\"" >&2
+    done
+  fi
   echo "$id"
 }
 

@@ -35,13 +35,7 @@ e2e_expect_pixels "$screenshot" \
 
 echo "== Remove, answered with Enter (Yes is the default)"
 e2e_click "${remove_button[@]}"
-question=""
-for waited in $(seq 50); do
-  question=$(xdotool search --onlyvisible --name '^Confirm Delete$' 2>/dev/null | head -n 1 || true)
-  [[ -n $question ]] && break
-  sleep 0.1
-done
-[[ -n $question ]] || e2e_fail "Remove asked no question"
+[[ -n $(e2e_wait_for_window "Confirm Delete") ]] || e2e_fail "Remove asked no question"
 xdotool key Return
 sleep 0.5
 [[ -z $(xdotool search --onlyvisible --name '^Confirm Delete$' 2>/dev/null || true) ]] ||

@@ -4,8 +4,11 @@
 # memory image and Escape keeps the window; Save through the real file dialog
 # to a typed name without extension, then again over the older file the
 # dialog now offers; the file on disk is checked byte by byte and pixel by
-# pixel; then Close ends the program without a question.
-# Writes a screenshot of the window after saving.
+# pixel. As root, Save over another user's 640 file keeps its owner, group and
+# mode, and Save onto a character device shows the error box instead of
+# "Operation complete!" and leaves the node as it was. Then Close ends the
+# program without a question.
+# Writes a screenshot of the window after saving and one of the error box.
 # Usage: scripts/e2e_saving.sh [path/to/veltrane] [screenshot.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -157,6 +160,57 @@ import -window "$WINDOW_ID" "$screenshot"
 convert "$screenshot" -crop 500x500+8+8 +repage "$work/on-screen.png"
 differing=$(compare -metric AE "$work/on-screen.png" "bmp:$saved" null: 2>&1 || true)
 [[ $differing == 0 ]] || e2e_fail "the saved file and the picture on screen differ in $differing pixels"
+
+# Saves through the file dialog to a typed path, over the name it offers.
+save_as() {
+  e2e_click "${save_button[@]}"
+  [[ -n $(e2e_wait_for_window "Save As") ]] || e2e_fail "Save opened no file dialog for $1"
+  sleep 1
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  e2e_wait_until_gone "Save As"
+}
+
+# Files of another user and device nodes can only be made by root.
+if [[ $(id -u) == 0 ]]; then
+  echo "== Save over another user's 640 file: owner, group and mode stay"
+  others=$work/others-picture
+  echo "a file of nobody's" >"$others"
+  chown nobody:nogroup "$others"
+  chmod 640 "$others"
+  save_as "$others"
+  confirm_done "Save over another user's file"
+  [[ $(stat -c '%U:%G %a' "$others") == "nobody:nogroup 640" ]] ||
+    e2e_fail "the saved file is $(stat -c '%U:%G %a' "$others"), expected nobody:nogroup 640"
+  cmp -s "$others" "$saved" || e2e_fail "the file of the other user does not hold the picture"
+
+  echo "== Save onto a character device: the error box, no success, the node as it was"
+  device=$work/device
+  mknod -m 666 "$device" c 1 3
+  save_as "$device"
+  error_box=$(e2e_wait_for_window "Veltrane V1.0" "$WINDOW_ID")
+  [[ -n $error_box ]] || e2e_fail "saving onto a device showed no error box"
+  # The error box's stop sign is red; the box the 52nd New shows has the same title and no red.
+  error_picture=$(dirname "$screenshot")/saving-error-box.png
+  import -window "$error_box" "$error_picture"
+  red=$(convert "$error_picture" -fx 'r > 0.6 && g < 0.3 && b < 0.3' -format "%[fx:round(mean*w*h)]" info:)
+  ((red > 50)) || e2e_fail "the box shown for the device has no red stop sign ($red red pixels)"
+  [[ -z $(xdotool search --onlyvisible --name '^System Result$' 2>/dev/null || true) ]] ||
+    e2e_fail "saving onto a device reported success"
+  xdotool key Return
+  for waited in $(seq 200); do
+    xwininfo -id "$error_box" 2>/dev/null | grep -q IsViewable || break
+    sleep 0.1
+  done
+  ! xwininfo -id "$error_box" 2>/dev/null | grep -q IsViewable || e2e_fail "the error box is still open"
+  [[ -c $device && $(stat -c '%t,%T %a' "$device") == "1,3 666" ]] ||
+    e2e_fail "the device node became $(stat -c '%F %t,%T %a' "$device")"
+  [[ $(ls "$work" | tr '\n' ' ') == "device on-screen.png others-picture saved-picture " ]] ||
+    e2e_fail "expected only the device, the two pictures and the screen capture in the folder, found: $(ls "$work")"
+else
+  echo "== (not root: saving over another user's file and onto a device node are not tried)"
+fi
 
 echo "== Close ends the program without a question, the memory image being saved"
 e2e_click "${close_button[@]}"
