@@ -18,6 +18,8 @@ test_render_button=(580 396)
 render_to_memory_button=(580 428)
 save_button=(548 492)
 close_button=(612 492)
+show_memory_image_button=(580 460)
+back_color_label=(578 369)
 
 e2e_fail() {
   echo "FAIL: $*" >&2
