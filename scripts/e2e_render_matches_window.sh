@@ -43,11 +43,11 @@ confirm_done() {
   e2e_wait_until_gone "System Result"
 }
 
-# Types a value into a box and leaves it with Tab, which commits the value.
-type_value() {
-  e2e_type_into "$1" "$2" "$3"
+# Types into the box that has the focus and leaves it with Tab, which commits
+# the value; Tab into the next box selects its text, so typing replaces it.
+type_and_tab() {
+  xdotool type --delay 30 "$1"
   xdotool key Tab
-  sleep 0.1
 }
 
 # Clicks a colour label, types "#rrggbb" into the colour dialog's HTML field
@@ -67,15 +67,9 @@ choose_colour() {
   xdotool type --delay 20 "$colour"
   xdotool key Return
   e2e_wait_until_gone "Select Color"
-  import -window "$WINDOW_ID" "$work/label.png"
-  shown=$(e2e_pixel "$work/label.png" "${probe%,*}" "${probe#*,}")
-  [[ $shown == "$(hex_to_rgb "$colour")" ]] ||
-    e2e_fail "the label at $x,$y shows $shown after choosing $colour"
-}
-
-# "#rrggbb" as "r,g,b" in decimal, the form e2e_pixel prints.
-hex_to_rgb() {
-  printf '%d,%d,%d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"
+  shown=$(import -window "$WINDOW_ID" -crop "1x1+${probe%,*}+${probe#*,}" -depth 8 txt:- |
+    grep -o '#[0-9A-F]\{6\}' || true)
+  [[ ${shown,,} == "${colour,,}" ]] || e2e_fail "the label at $x,$y shows ${shown:-nothing} after choosing $colour"
 }
 
 # The composition as lines the shell reads: "background #rrggbb", then one
@@ -92,15 +86,19 @@ for r in composition["rectangles"]:
 PYTHON
 }
 
-# Adds one record with New and sets what differs from the new record's
-# defaults (0, 0, 50 x 50, Horizontal, black to white).
+# Adds one record with New, types its four numbers and sets the style and
+# colours where they differ from the new record's (Horizontal, black to white).
 add_record() {
   local x=$1 y=$2 width=$3 height=$4 style=$5 from=$6 to=$7
   e2e_click "${new_button[@]}"
-  [[ $x == 0 ]] || type_value "${x_box[@]}" "$x"
-  [[ $y == 0 ]] || type_value "${y_box[@]}" "$y"
-  [[ $width == 50 ]] || type_value "${w_box[@]}" "$width"
-  [[ $height == 50 ]] || type_value "${h_box[@]}" "$height"
+  e2e_click "${x_box[@]}"
+  xdotool key ctrl+a
+  type_and_tab "$x"
+  type_and_tab "$y"
+  # Past Render This and the style group, which the Tab order visits between Y and W.
+  xdotool key Tab Tab
+  type_and_tab "$width"
+  type_and_tab "$height"
   [[ $style == 0 ]] || e2e_click "${diamond1_item[0]}" "$(style_item_y "$style")"
   [[ $from == "#000000" ]] || choose_colour "${from_label[@]}" "$from_probe" "$from"
   [[ $to == "#ffffff" ]] || choose_colour "${to_label[@]}" "$to_probe" "$to"
