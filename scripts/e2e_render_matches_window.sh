@@ -53,12 +53,12 @@ type_and_tab() {
 # Clicks a colour label, types "#rrggbb" into the colour dialog's HTML field
 # (Alt+H) and accepts it with Enter; then checks that the label shows it.
 choose_colour() {
-  local x=$1 y=$2 probe=$3 colour=$4 dialog waited shown
+  local x=$1 y=$2 probe=$3 colour=$4 dialog shown
   e2e_click "$x" "$y"
   dialog=$(e2e_wait_for_window "Select Color")
   [[ -n $dialog ]] || e2e_fail "a click on the label at $x,$y opened no colour dialog"
   # Keys reach the dialog only once it has the keyboard focus.
-  for waited in $(seq 100); do
+  for _ in $(seq 100); do
     [[ $(xdotool getwindowfocus 2>/dev/null || true) == "$dialog" ]] && break
     sleep 0.1
   done
