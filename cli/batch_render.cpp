@@ -4,6 +4,7 @@
 #include "files/composition_file.h"
 #include "render/render_records.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -94,6 +95,12 @@ QString RenderOne(const RenderOptions& options, const QString& input)
 
 bool RenderBatch(const RenderOptions& options, bool showProgress)
 {
+    // A folder named for the pictures is made, as a user naming one expects.
+    if (!options.outputFolder.isEmpty() && !QDir().mkpath(options.outputFolder)) {
+        std::fprintf(stderr, "veltrane-render: cannot create the folder %s\n",
+                     options.outputFolder.toLocal8Bit().constData());
+        return false;
+    }
     const qsizetype total = options.inputs.size();
     BatchReport report(total, showProgress && total > 1);
     std::atomic<qsizetype> next{0};

@@ -47,6 +47,8 @@ void checkOutputNames(const RenderOptions& options)
         throw UsageError("a composition from standard input needs -o");
     QSet<QString> outputs;
     for (const QString& input : options.inputs) {
+        if (input == StandardStream)
+            continue;
         const QString output = QDir::cleanPath(QFileInfo(OutputPathFor(options, input)).absoluteFilePath());
         if (outputs.contains(output))
             throw UsageError("two compositions would both be written to " + output.toStdString());
