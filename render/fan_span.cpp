@@ -8,6 +8,8 @@ namespace {
 // their first pixel on, without a branch on their length: what the block
 // writes past the run belongs to runs painted after it, which write it again.
 constexpr std::int64_t Block = 12;
+// A run costs about as much as this many pixels painted one by one.
+constexpr std::int64_t PixelsPerRun = 3;
 
 template <int Direction>
 void fillRun(Pixel* out, std::int64_t begin, std::int64_t end, Pixel pixel)
@@ -59,6 +61,41 @@ void paintRuns(const FanSpan& span, const Quotients& quotients, std::int64_t fir
     fillRun<Direction>(out, begin, count, colors[starts[lastRun]]);
 }
 
+// Pixel by pixel, one product each: for spans that cross a run on nearly
+// every pixel, where stepping run by run would cost more. The pixels whose
+// quotient lies below low or above high take the colour at that end, as fills.
+template <int Direction, int Sign>
+void paintPixels(const FanSpan& span, const Quotients& quotients, std::int64_t firstQuotient, std::int64_t lastQuotient)
+{
+    const std::uint64_t factor = quotients.divisor().factor();
+    const Pixel* const colors = span.runs.colors + span.offset;
+    const auto firstReaching = [&](std::int64_t bound) {
+        const auto numerator = static_cast<std::uint64_t>(quotients.firstReachingNumerator(bound));
+        return static_cast<std::int64_t>((static_cast<WideUInt>(numerator) * quotients.stepFactor()) >> 64);
+    };
+    const std::int64_t below = firstQuotient < span.low ? firstReaching(span.low) : 0;
+    const std::int64_t within = lastQuotient > span.high ? firstReaching(span.high + 1) : span.count;
+    fillRun<Direction>(span.out, 0, below, colors[Sign * span.low]);
+    WideUInt product = static_cast<WideUInt>(quotients.numeratorAt(below)) * factor;
+    const WideUInt step = static_cast<WideUInt>(quotients.numeratorAt(1) - quotients.numeratorAt(0)) * factor;
+    for (std::int64_t i = below; i < within; ++i, product += step)
+        span.out[i * Direction] = colors[Sign * static_cast<std::int64_t>(product >> 64)];
+    fillRun<Direction>(span.out, within, span.count, colors[Sign * span.high]);
+}
+
+template <int Direction, int Sign>
+void paintSpan(const FanSpan& span, const Quotients& quotients, std::int64_t firstQuotient, std::int64_t lastQuotient)
+{
+    const std::int64_t firstU = std::clamp(firstQuotient, span.low, span.high);
+    const std::int64_t lastU = std::clamp(lastQuotient, span.low, span.high);
+    const std::int64_t runCount = Sign * (span.runs.runOf[span.offset + Sign * lastU] -
+                                          span.runs.runOf[span.offset + Sign * firstU]) + 1;
+    if (PixelsPerRun * runCount <= span.count)
+        paintRuns<Direction, Sign>(span, quotients, firstQuotient, lastQuotient);
+    else
+        paintPixels<Direction, Sign>(span, quotients, firstQuotient, lastQuotient);
+}
+
 }  // namespace
 
 void paintFanSpan(const FanSpan& span, const Quotients& quotients)
@@ -67,20 +104,18 @@ void paintFanSpan(const FanSpan& span, const Quotients& quotients)
         return;
     // The quotients grow with i, so every run between the first and the last
     // pixel's u takes the pixels from the first whose quotient reaches it.
-    const auto held = [&](std::int64_t i) {
-        return std::clamp(quotients.divisor().divide(quotients.numeratorAt(i)), span.low, span.high);
-    };
-    const std::int64_t firstU = held(0);
-    const std::int64_t lastU = held(span.count - 1);
+    const auto quotient = [&](std::int64_t i) { return quotients.divisor().divide(quotients.numeratorAt(i)); };
+    const std::int64_t firstQuotient = quotient(0);
+    const std::int64_t lastQuotient = quotient(span.count - 1);
     if (span.direction > 0) {
         if (span.sign > 0)
-            paintRuns<1, 1>(span, quotients, firstU, lastU);
+            paintSpan<1, 1>(span, quotients, firstQuotient, lastQuotient);
         else
-            paintRuns<1, -1>(span, quotients, firstU, lastU);
+            paintSpan<1, -1>(span, quotients, firstQuotient, lastQuotient);
     } else {
         if (span.sign > 0)
-            paintRuns<-1, 1>(span, quotients, firstU, lastU);
+            paintSpan<-1, 1>(span, quotients, firstQuotient, lastQuotient);
         else
-            paintRuns<-1, -1>(span, quotients, firstU, lastU);
+            paintSpan<-1, -1>(span, quotients, firstQuotient, lastQuotient);
     }
 }
