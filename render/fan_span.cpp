@@ -73,8 +73,11 @@ void paintPixels(const FanSpan& span, const Quotients& quotients, std::int64_t f
         const auto numerator = static_cast<std::uint64_t>(quotients.firstReachingNumerator(bound));
         return static_cast<std::int64_t>((static_cast<WideUInt>(numerator) * quotients.stepFactor()) >> 64);
     };
-    const std::int64_t below = firstQuotient < span.low ? firstReaching(span.low) : 0;
-    const std::int64_t within = lastQuotient > span.high ? firstReaching(span.high + 1) : span.count;
+    const auto reaching = [&](std::int64_t bound) {
+        return firstQuotient >= bound ? 0 : lastQuotient < bound ? span.count : firstReaching(bound);
+    };
+    const std::int64_t below = reaching(span.low);
+    const std::int64_t within = reaching(span.high + 1);
     fillRun<Direction>(span.out, 0, below, colors[Sign * span.low]);
     WideUInt product = static_cast<WideUInt>(quotients.numeratorAt(below)) * factor;
     const WideUInt step = static_cast<WideUInt>(quotients.numeratorAt(1) - quotients.numeratorAt(0)) * factor;
@@ -91,7 +94,7 @@ void paintSpan(const FanSpan& span, const Quotients& quotients, std::int64_t fir
     const std::int64_t runCount = Sign * (span.runs.runOf[span.offset + Sign * lastU] -
                                           span.runs.runOf[span.offset + Sign * firstU]) + 1;
     if (PixelsPerRun * runCount <= span.count)
-        paintRuns<Direction, Sign>(span, quotients, firstQuotient, lastQuotient);
+        paintRuns<Direction, Sign>(span, quotients, firstU, lastU);
     else
         paintPixels<Direction, Sign>(span, quotients, firstQuotient, lastQuotient);
 }
