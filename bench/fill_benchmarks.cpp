@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <utility>
+
 
 namespace {
 
@@ -36,26 +39,78 @@ BENCHMARK_CAPTURE(BM_RenderRect, Diamond2, Diamond2)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_RenderRect, Diagonal1, Diagonal1)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_RenderRect, Diagonal2, Diagonal2)->MeasureProcessCPUTime();
 
+// One record of each shape a diamond can take, drawn as Horizontal and as
+// both diamonds, so that each diamond can be read against a Horizontal record
+// of the same size.
+struct RecordShape {
+    const char* name;
+    std::int32_t left, top, width, height;
+};
+
+const RecordShape RecordShapes[] = {
+    {"square", 0, 0, 500, 500},          {"wider", 0, 100, 500, 150},      {"taller", 100, 0, 150, 500},
+    {"thin", 200, 0, 8, 500},            {"flat", 0, 200, 500, 8},         {"clipped-top-left", -250, -250, 500, 500},
+    {"clipped-bottom-right", 250, 250, 500, 500},
+};
+
+void BM_RecordShape(benchmark::State& state, GradientStyle style, RecordShape shape)
+{
+    Picture picture(BenchmarkPictureSize, BenchmarkPictureSize);
+    RasterSurface display(picture);
+    const GradientRect record{shape.left, shape.top, shape.left + shape.width, shape.top + shape.height,
+                              style, 0x000000, 0xFFFFFF};
+    for (auto _ : state) {
+        RenderRect(display, record);
+        benchmark::DoNotOptimize(picture.bits());
+        benchmark::ClobberMemory();
+    }
+}
+
+const bool recordShapesRegistered = [] {
+    for (const RecordShape& shape : RecordShapes) {
+        for (const auto& [style, name] : {std::pair{Horizontal, "Horizontal"}, std::pair{Diamond1, "Diamond1"},
+                                          std::pair{Diamond2, "Diamond2"}}) {
+            const std::string label = std::string("BM_RecordShape/") + shape.name + "/" + name;
+            benchmark::RegisterBenchmark(label.c_str(), BM_RecordShape, style, shape)->MeasureProcessCPUTime();
+        }
+    }
+    return true;
+}();
+
+// Test Render and the plain-fill floor it is compared with are measured
+// alike, so that their ratio is as firm as each of them: the same number of
+// iterations, each after one untimed pass over a picture already drawn once.
+constexpr benchmark::IterationCount CompositionIterations = 500;
+
+template <typename Draw>
+void timeComposition(benchmark::State& state, Draw draw)
+{
+    draw();
+    for (auto _ : state) {
+        draw();
+        benchmark::ClobberMemory();
+    }
+}
+
 // "Test Render": a fresh background, then every record in slot order.
 void renderComposition(benchmark::State& state, void (*render)(RasterSurface&, GradientRect))
 {
     const auto records = BenchmarkComposition();
     Picture picture(BenchmarkPictureSize, BenchmarkPictureSize);
     RasterSurface display(picture);
-    for (auto _ : state) {
+    timeComposition(state, [&] {
         FillWithBackColor(display, BenchmarkBackColor);
         for (const GradientRect& record : records)
             render(display, record);
         benchmark::DoNotOptimize(picture.bits());
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 void BM_TestRender(benchmark::State& state)
 {
     renderComposition(state, RenderRect);
 }
-BENCHMARK(BM_TestRender)->MeasureProcessCPUTime();
+BENCHMARK(BM_TestRender)->MeasureProcessCPUTime()->Iterations(CompositionIterations);
 
 // The same with the fills drawn line by line, as their loop tables read: what
 // the row and span fills replace, and what the tests hold them to.
@@ -124,7 +179,7 @@ void BM_PlainFill(benchmark::State& state)
 {
     const auto records = BenchmarkComposition();
     Picture picture(BenchmarkPictureSize, BenchmarkPictureSize);
-    for (auto _ : state) {
+    timeComposition(state, [&] {
         fillPixels(picture.bits(), BenchmarkPictureSize * BenchmarkPictureSize, PixelFromColor(BenchmarkBackColor));
         for (const GradientRect& record : records) {
             const ClippedArea area = clippedToPicture(record);
@@ -133,9 +188,8 @@ void BM_PlainFill(benchmark::State& state)
                 fillPixels(picture.row(y) + area.left, area.right - area.left, pixel);
         }
         benchmark::DoNotOptimize(picture.bits());
-        benchmark::ClobberMemory();
-    }
+    });
 }
-BENCHMARK(BM_PlainFill)->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainFill)->MeasureProcessCPUTime()->Iterations(CompositionIterations);
 
 }  // namespace

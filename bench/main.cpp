@@ -3,7 +3,9 @@
 // overlay redraw against its copy and labels alone, and one keystroke against
 // a 60 Hz frame. All from this one run, by process CPU time (the fastest of
 // several repetitions when there are several); the fastest wall times are
-// shown beside.
+// shown beside, and with repetitions the spread of each side (fastest, median,
+// slowest) with the ratio of the medians, so that a reader sees how firm a
+// ratio is.
 #include <QApplication>
 #include <QByteArray>
 
@@ -23,7 +25,23 @@ struct Timing {
     double cpuSeconds = 0;
     double wallSeconds = 0;
     std::map<std::string, double> counters;
+    std::vector<double> cpuRepetitions;  // every repetition's CPU time per iteration
 };
+
+struct Spread {
+    double fastest;
+    double median;
+    double slowest;
+};
+
+Spread spreadOf(std::vector<double> seconds)
+{
+    std::sort(seconds.begin(), seconds.end());
+    const std::size_t middle = seconds.size() / 2;
+    const double median =
+        seconds.size() % 2 == 1 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
+    return {seconds.front(), median, seconds.back()};
+}
 
 // The console output as usual, plus each benchmark's fastest times per iteration.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -37,10 +55,11 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
                 continue;
             const auto iterations = static_cast<double>(run.iterations);
-            Timing timing{run.cpu_accumulated_time / iterations, run.real_accumulated_time / iterations, {}};
+            Timing timing{run.cpu_accumulated_time / iterations, run.real_accumulated_time / iterations, {}, {}};
             for (const auto& [name, counter] : run.counters)
                 timing.counters[name] = counter.value;
             const auto [entry, added] = timings.emplace(run.run_name.function_name, timing);
+            entry->second.cpuRepetitions.push_back(timing.cpuSeconds);
             if (added)
                 continue;
             // The fastest repetition by each measure: other load slows either one.
@@ -80,6 +99,17 @@ void printComparison(const RecordingReporter& reporter, const char* label, const
     printRatio(label, oursTiming->cpuSeconds, referenceTiming->cpuSeconds, target);
     std::printf("  %-34s %9.3f ms / %9.3f ms = %6.3f\n", "  (wall time)", oursTiming->wallSeconds * 1e3,
                 referenceTiming->wallSeconds * 1e3, oursTiming->wallSeconds / referenceTiming->wallSeconds);
+    if (oursTiming->cpuRepetitions.size() < 2 || referenceTiming->cpuRepetitions.size() < 2)
+        return;
+    const Spread oursSpread = spreadOf(oursTiming->cpuRepetitions);
+    const Spread referenceSpread = spreadOf(referenceTiming->cpuRepetitions);
+    std::printf("  %-34s %9.3f ms / %9.3f ms = %6.3f\n", "  (medians)", oursSpread.median * 1e3,
+                referenceSpread.median * 1e3, oursSpread.median / referenceSpread.median);
+    std::printf("  %-34s %.3f / %.3f / %.3f ms against %.3f / %.3f / %.3f ms (%zu and %zu runs)\n",
+                "  (fastest / median / slowest)", oursSpread.fastest * 1e3, oursSpread.median * 1e3,
+                oursSpread.slowest * 1e3, referenceSpread.fastest * 1e3, referenceSpread.median * 1e3,
+                referenceSpread.slowest * 1e3, oursTiming->cpuRepetitions.size(),
+                referenceTiming->cpuRepetitions.size());
 }
 
 void printSummary(const RecordingReporter& reporter)
@@ -87,7 +117,8 @@ void printSummary(const RecordingReporter& reporter)
     std::printf("\nTest Render of the 51-record benchmark composition:\n");
     printComparison(reporter, "ours / QPainter + QLinearGradient", "BM_TestRender", "BM_QPainterLinearGradients",
                     "at most 0.4");
-    printComparison(reporter, "ours / plain-fill floor", "BM_TestRender", "BM_PlainFill", "at most 3");
+    printComparison(reporter, "ours / plain-fill floor", "BM_TestRender", "BM_PlainFill",
+                    "at most 2.5 by the medians");
     printComparison(reporter, "line by line / plain-fill floor", "BM_TestRenderLineByLine", "BM_PlainFill",
                     "none, the reference");
 

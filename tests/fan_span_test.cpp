@@ -1,7 +1,7 @@
 // A diamond fan's row span: each pixel takes the colour of the last line
-// that reaches it, found as a quotient. The kernels compute the quotients
-// without dividing (a 128-bit product, or eight at a time in double
-// precision); here they are held to plain integer division, pixel by pixel.
+// that reaches it, found as a quotient. The span is painted run of colours by
+// run, one product for where each run begins; here it is held to plain
+// integer division, pixel by pixel, with runs of one line and of many.
 
 #include "render/fan_span.h"
 
@@ -23,6 +23,7 @@ struct SpanCase {
     std::int64_t high;
     int direction;
     int sign;
+    std::int64_t runLength = 1;  // lines per run of one colour
 };
 
 std::string describe(const SpanCase& c)
@@ -30,57 +31,64 @@ std::string describe(const SpanCase& c)
     return "first " + std::to_string(c.first) + " step " + std::to_string(c.step) + " divisor " +
            std::to_string(c.divisor) + " count " + std::to_string(c.count) + " low " + std::to_string(c.low) +
            " high " + std::to_string(c.high) + " direction " + std::to_string(c.direction) + " sign " +
-           std::to_string(c.sign);
+           std::to_string(c.sign) + " run " + std::to_string(c.runLength);
 }
 
 constexpr std::int64_t Margin = 8;  // untouched pixels on either side
 
-// Colours 0x10000 + index, so that every pixel names the index it was taken from.
-std::vector<Pixel> colorTable(std::int64_t size)
-{
-    std::vector<Pixel> colors(static_cast<std::size_t>(size));
-    for (std::int64_t index = 0; index < size; ++index)
-        colors[static_cast<std::size_t>(index)] = static_cast<Pixel>(0x10000 + index);
-    return colors;
-}
+// Colours 0x10000 + index / runLength, so that every pixel names the run it
+// was taken from, and the runs ColorRuns describes for them.
+struct RunTable {
+    std::vector<Pixel> colors;
+    std::vector<std::int16_t> starts;
+    std::vector<std::int16_t> runOf;
 
-std::vector<Pixel> painted(const SpanCase& c, const std::vector<Pixel>& colors, std::int64_t offset, FanKernel kernel)
+    RunTable(std::int64_t size, std::int64_t runLength)
+    {
+        for (std::int64_t index = 0; index < size; ++index) {
+            if (index % runLength == 0)
+                starts.push_back(static_cast<std::int16_t>(index));
+            colors.push_back(static_cast<Pixel>(0x10000 + index / runLength));
+            runOf.push_back(static_cast<std::int16_t>(index / runLength));
+        }
+        starts.push_back(static_cast<std::int16_t>(size));
+    }
+
+    ColorRuns runs() const { return {colors.data(), starts.data(), runOf.data()}; }
+};
+
+std::vector<Pixel> painted(const SpanCase& c, const RunTable& table, std::int64_t offset)
 {
     std::vector<Pixel> row(static_cast<std::size_t>(c.count + 2 * Margin), 0xFFFFFFFF);
     Pixel* const out = row.data() + (c.direction > 0 ? Margin : Margin + c.count - 1);
     const Reciprocal divisor(c.divisor);
     const Reciprocal stepDivisor(c.step);
     const Quotients quotients(c.first, c.step, divisor, stepDivisor);
-    paintFanSpan({out, c.direction, c.count, colors.data(), offset, c.sign, c.low, c.high}, quotients, kernel);
+    paintFanSpan({out, c.direction, c.count, table.runs(), offset, c.sign, c.low, c.high}, quotients);
     return row;
 }
 
-std::vector<Pixel> expected(const SpanCase& c, const std::vector<Pixel>& colors, std::int64_t offset)
+std::vector<Pixel> expected(const SpanCase& c, const RunTable& table, std::int64_t offset)
 {
     std::vector<Pixel> row(static_cast<std::size_t>(c.count + 2 * Margin), 0xFFFFFFFF);
     for (std::int64_t i = 0; i < c.count; ++i) {
         const std::int64_t u = std::clamp((c.first + i * c.step) / c.divisor, c.low, c.high);
         const std::int64_t position = c.direction > 0 ? Margin + i : Margin + c.count - 1 - i;
-        row[static_cast<std::size_t>(position)] = colors[static_cast<std::size_t>(offset + c.sign * u)];
+        row[static_cast<std::size_t>(position)] = table.colors[static_cast<std::size_t>(offset + c.sign * u)];
     }
     return row;
 }
 
-void expectKernelsMatchDivision(const SpanCase& c)
+void expectRunsMatchDivision(const SpanCase& c)
 {
-    const std::vector<Pixel> colors = colorTable(2 * c.high + 1);
+    const RunTable table(2 * c.high + 1, c.runLength);
     const std::int64_t offset = c.sign > 0 ? 0 : 2 * c.high;
-    const std::vector<Pixel> reference = expected(c, colors, offset);
-    for (const FanKernel kernel : {FanKernel::Portable, FanKernel::Avx2}) {
-        if (!canRun(kernel))
-            continue;
-        ASSERT_EQ(painted(c, colors, offset, kernel), reference)
-            << (kernel == FanKernel::Avx2 ? "AVX2: " : "portable: ") << describe(c);
-    }
+    ASSERT_EQ(painted(c, table, offset), expected(c, table, offset)) << describe(c);
 }
 
 // Numerators, steps and divisors of every size a diamond of the window or a
-// typed record brings, counts from 0 to a whole row, the clamped ends.
+// typed record brings, counts from 0 to a whole row, the clamped ends, runs
+// of one line to runs wider than the blocks a short run is written in.
 TEST(FanSpan, RandomSpansMatchIntegerDivision)
 {
     std::mt19937_64 random(31337);
@@ -98,7 +106,8 @@ TEST(FanSpan, RandomSpansMatchIntegerDivision)
         c.low = in(0, c.high);
         c.direction = i % 2 == 0 ? 1 : -1;
         c.sign = (i / 2) % 2 == 0 ? 1 : -1;
-        expectKernelsMatchDivision(c);
+        c.runLength = i % 7 == 0 ? 1 : in(1, i % 3 == 0 ? 40 : 12);
+        expectRunsMatchDivision(c);
         if (HasFatalFailure())
             return;
     }
@@ -106,8 +115,8 @@ TEST(FanSpan, RandomSpansMatchIntegerDivision)
 
 // Numerators that are whole multiples of the divisor, where a quotient
 // rounded the wrong way would show: every pixel lands on one, the quotients
-// run through 1..2048 (powers of two included, where a product just short
-// of them rounds down), for every divisor up to 3,000 and some larger ones.
+// run through 1..2048, so every run begins exactly on a pixel, for every
+// divisor up to 3,000 and some larger ones.
 TEST(FanSpan, WholeQuotientsAreNotRoundedDown)
 {
     std::vector<std::int64_t> divisors;
@@ -116,8 +125,8 @@ TEST(FanSpan, WholeQuotientsAreNotRoundedDown)
     for (const std::int64_t divisor : {4095, 4096, 4097, 9999, 32767, 32768})
         divisors.push_back(divisor);
     for (const std::int64_t divisor : divisors) {
-        const SpanCase c{divisor, divisor, divisor, 2048, 0, 2048, 1, 1};
-        expectKernelsMatchDivision(c);
+        const SpanCase c{divisor, divisor, divisor, 2048, 0, 2048, 1, 1, 1 + divisor % 11};
+        expectRunsMatchDivision(c);
         if (HasFatalFailure())
             return;
     }

@@ -162,6 +162,33 @@ TEST(FillSpans, EverySmallShapeAtTheCornersMatchesTheLineByLineFills)
     }
 }
 
+// The diamonds where their row painting changes course: the narrowest and
+// widest records it takes and the first it leaves to the line loop, W against
+// H around the switch between fans and 45-degree rows (W = H, W = 2H, where
+// the shallow lines begin), and fans cut by each edge of the picture, where a
+// span starts or ends inside a run of one colour.
+TEST(FillSpans, DiamondsAtEveryChangeOfCourseMatchTheLineByLineFills)
+{
+    struct Case {
+        std::int32_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {250, 10, 1, 1},      {250, 10, 1, 2},       {250, 0, 1, 500},       {250, -16000, 1, 16384},
+        {250, -16000, 1, 16385}, {-300, 100, 1023, 3}, {-300, 100, 1023, 400}, {-300, 100, 1024, 400},
+        {100, 100, 199, 200}, {100, 100, 200, 200},  {100, 100, 201, 200},   {100, 100, 399, 200},
+        {100, 100, 400, 200}, {100, 100, 401, 200},  {-120, 40, 300, 300},   {320, 40, 300, 300},
+        {40, -120, 300, 300}, {40, 320, 300, 300},   {-200, -200, 900, 900}, {-700, 250, 1000, 30},
+        {450, 490, 400, 60},  {30, -400, 60, 800},
+    };
+    const Picture before = patternedPicture(Size, Size);
+    for (const std::uint8_t style : {Diamond1, Diamond2}) {
+        for (const Case& c : cases) {
+            const GradientRect record{c.left, c.top, c.left + c.width, c.top + c.height, style, 0x102030, 0xF0C0A0};
+            EXPECT_TRUE(sameAsLineByLine(before, record));
+        }
+    }
+}
+
 // A whole composition of 51 records drawn one over the other.
 TEST(FillSpans, FullCompositionsMatchTheLineByLineFills)
 {

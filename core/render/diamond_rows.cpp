@@ -49,12 +49,11 @@ class DiamondRowPainter {
 public:
     // lineColors holds the colour of line n at n, or at 2W - n when mirrored,
     // so that the parallel lines copy in the picture's column order.
-    DiamondRowPainter(Picture& picture, const DiamondShape& shape, const Pixel* lineColors)
+    DiamondRowPainter(Picture& picture, const DiamondShape& shape, const ColorRuns& lineColors)
         : picture_(picture),
           s_(shape),
-          colors_(lineColors),
-          twiceHeight_(2 * shape.height),
-          kernel_(fastestFanKernel())
+          runs_(lineColors),
+          twiceHeight_(2 * shape.height)
     {
         const std::int64_t lastColumn = picture.width() - 1;
         visibleLow_ = Mirrored ? -lastColumn : 0;
@@ -78,7 +77,7 @@ private:
         return twiceHeight_.divide(2 * t * run + s_.height);
     }
 
-    Pixel color(std::int64_t n) const { return colors_[Mirrored ? 2 * s_.width - n : n]; }
+    Pixel color(std::int64_t n) const { return runs_.colors[Mirrored ? 2 * s_.width - n : n]; }
     Pixel* at(std::int64_t column) const { return row_ + (Mirrored ? -column : column); }
     void put(std::int64_t column, Pixel pixel) { *at(column) = pixel; }
     bool visible(std::int64_t column) const { return column >= visibleLow_ && column <= visibleHigh_; }
@@ -101,9 +100,9 @@ private:
         // From column High leftwards: line n = 2W - k, stored at k when mirrored.
         const std::int64_t count = high - low + 1;
         if constexpr (Mirrored)
-            paintFanSpan({at(high), 1, count, colors_, 0, 1, 0, last}, k, kernel_);
+            paintFanSpan({at(high), 1, count, runs_, 0, 1, 0, last}, k);
         else
-            paintFanSpan({at(high), -1, count, colors_, 2 * s_.width, -1, 0, last}, k, kernel_);
+            paintFanSpan({at(high), -1, count, runs_, 2 * s_.width, -1, 0, last}, k);
     }
 
     // Lines x = Left..Right - H: column x + t, line n = x - Left + W.
@@ -119,7 +118,7 @@ private:
         const std::int64_t highLine = lowLine + (high - low);
         const std::int64_t firstColumn = Mirrored ? -high : low;
         const std::int64_t firstIndex = Mirrored ? 2 * s_.width - highLine : lowLine;
-        std::memcpy(row_ + firstColumn, colors_ + firstIndex, static_cast<std::size_t>(high - low + 1) * sizeof(Pixel));
+        std::memcpy(row_ + firstColumn, runs_.colors + firstIndex, static_cast<std::size_t>(high - low + 1) * sizeof(Pixel));
     }
 
     // Lines x = max(Left - W, Right - H + 1) .. Left - 1 all run from (Left, Top)
@@ -169,9 +168,9 @@ private:
             const std::int64_t low = h - lastLine;
             const std::int64_t high = h - firstLine;
             if constexpr (Mirrored)
-                paintFanSpan({at(rightLow), -1, count, colors_, w + h, -1, low, high}, u, kernel_);
+                paintFanSpan({at(rightLow), -1, count, runs_, w + h, -1, low, high}, u);
             else
-                paintFanSpan({at(rightLow), 1, count, colors_, w - h, 1, low, high}, u, kernel_);
+                paintFanSpan({at(rightLow), 1, count, runs_, w - h, 1, low, high}, u);
         }
         const std::int64_t leftLow = clampLow(spanLow);
         const std::int64_t leftHigh = clampHigh(std::min(spanHigh, apex));
@@ -187,23 +186,37 @@ private:
         const Quotients u((2 * (apex - leftHigh) + 1) * h + 2 * t - 1, 2 * h, divisor, twiceHeight_);
         const std::int64_t highU = lastLine - h + 1;
         if constexpr (Mirrored)
-            paintFanSpan({at(leftHigh), 1, count, colors_, w + h - 1, 1, 1, highU}, u, kernel_);
+            paintFanSpan({at(leftHigh), 1, count, runs_, w + h - 1, 1, 1, highU}, u);
         else
-            paintFanSpan({at(leftHigh), -1, count, colors_, w - h + 1, -1, 1, highU}, u, kernel_);
+            paintFanSpan({at(leftHigh), -1, count, runs_, w - h + 1, -1, 1, highU}, u);
     }
 
     Picture& picture_;
     DiamondShape s_;
-    const Pixel* colors_;
+    ColorRuns runs_;
     Reciprocal twiceHeight_;
-    FanKernel kernel_;
     std::int64_t visibleLow_ = 0;
     std::int64_t visibleHigh_ = 0;
     Pixel* row_ = nullptr;
 };
 
+// Cuts the line colours into runs of one colour (see ColorRuns); returns how many.
+std::int64_t markColorRuns(const Pixel* colors, std::int64_t count, std::int16_t* starts, std::int16_t* runOf)
+{
+    std::int64_t run = 0;
+    starts[0] = 0;
+    runOf[0] = 0;
+    for (std::int64_t i = 1; i < count; ++i) {
+        if (colors[i] != colors[i - 1])
+            starts[++run] = static_cast<std::int16_t>(i);
+        runOf[i] = static_cast<std::int16_t>(run);
+    }
+    starts[run + 1] = static_cast<std::int16_t>(count);
+    return run + 1;
+}
+
 template <bool Mirrored>
-void paintRows(Picture& picture, const DiamondShape& shape, const Pixel* lineColors)
+void paintRows(Picture& picture, const DiamondShape& shape, const ColorRuns& lineColors)
 {
     const std::int64_t firstRow = std::max<std::int64_t>(0, -shape.top);
     const std::int64_t endRow = std::min<std::int64_t>(shape.height, picture.height() - shape.top);
@@ -237,11 +250,16 @@ void drawDiamondRows(RasterSurface& display, const GradientRect& record)
     fillLineColors(mirrored ? lineColors.data() + lineCount - 1 : lineColors.data(), mirrored ? -1 : 1, 0, lineCount,
                    record.FromColor, record.ToColor, 2 * width);
 
+    std::array<std::int16_t, 2 * WidestDiamond + 2> runStarts;
+    std::array<std::int16_t, 2 * WidestDiamond + 1> runOf;
+    markColorRuns(lineColors.data(), lineCount, runStarts.data(), runOf.data());
+    const ColorRuns runs{lineColors.data(), runStarts.data(), runOf.data()};
+
     Picture& picture = display.picture();
     if (mirrored)
-        paintRows<true>(picture, shape, lineColors.data());
+        paintRows<true>(picture, shape, runs);
     else
-        paintRows<false>(picture, shape, lineColors.data());
+        paintRows<false>(picture, shape, runs);
 
     // The left fan's lines shallower than 45 degrees, j > 2H, drawn last of all.
     const std::int64_t firstShallow = 2 * height + 1;

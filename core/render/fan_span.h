@@ -41,15 +41,12 @@ public:
     }
 
     std::int64_t numeratorAt(std::int64_t i) const { return first_ + i * step_; }
-    std::int64_t step() const { return step_; }
     const Reciprocal& divisor() const { return divisor_; }
 
-    // How many of the first `count` quotients lie below `bound`: they grow with i.
-    std::int64_t countBelow(std::int64_t bound, std::int64_t count) const
-    {
-        const std::int64_t room = bound * divisor_.divisor() - first_;
-        return room <= 0 ? 0 : std::min(count, stepDivisor_.divide(room + step_ - 1));
-    }
+    // The first i whose quotient reaches `bound`, for a bound above the first
+    // quotient, is firstReachingNumerator(bound) * stepFactor() / 2^64.
+    std::int64_t firstReachingNumerator(std::int64_t bound) const { return bound * divisor_.divisor() - first_ + step_ - 1; }
+    std::uint64_t stepFactor() const { return stepDivisor_.factor(); }
 
 private:
     std::int64_t first_;
@@ -58,30 +55,31 @@ private:
     const Reciprocal& stepDivisor_;  // divides by step
 };
 
+// A fill's line colours cut into runs of one colour: a row of a fan steps
+// from run to run, and runs of lines with one percentage usually cover several
+// pixels side by side. Run r holds the indices starts[r] .. starts[r + 1] - 1;
+// runOf[i] is the run of index i.
+struct ColorRuns {
+    const Pixel* colors;
+    const std::int16_t* starts;
+    const std::int16_t* runOf;
+};
+
 // One row's span of a diamond fan: `count` pixels from `out` on, `direction`
-// (+1 or -1) apart. Pixel i takes colors[offset + sign * u], u the i-th
+// (+1 or -1) apart. Pixel i takes runs.colors[offset + sign * u], u the i-th
 // quotient held to low..high (low <= high, at most 2^12, and every index that
-// range reaches lies in colors).
+// range reaches lies in the colours).
 struct FanSpan {
     Pixel* out;
     int direction;
     std::int64_t count;
-    const Pixel* colors;
+    ColorRuns runs;
     std::int64_t offset;
     int sign;
     std::int64_t low;
     std::int64_t high;
 };
 
-// How the pixels whose quotient lies inside low..high are worked out: one
-// 128-bit product per pixel, or, where the processor has AVX2, eight pixels at
-// once in double precision (see fan_span.cpp) with one gather.
-enum class FanKernel { Portable, Avx2 };
-
-bool canRun(FanKernel kernel);
-// Avx2 where the processor has it, otherwise Portable.
-FanKernel fastestFanKernel();
-
-// The pixels whose quotient lies outside low..high take the colour at that end
-// of the range, as fills.
-void paintFanSpan(const FanSpan& span, const Quotients& quotients, FanKernel kernel);
+// One fill per run of one colour: the pixel where the next run begins is the
+// first whose quotient reaches that run's first u, one product each.
+void paintFanSpan(const FanSpan& span, const Quotients& quotients);
