@@ -33,6 +33,28 @@ std::string_view withoutByteOrderMark(const QByteArray& bytes)
     return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
 }
 
+// Qt names what it found; a reader fixing the file wants to know what belongs there.
+QString expectationAt(const QJsonParseError& parseError)
+{
+    switch (parseError.error) {
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("expected , or } after a member of an object (\"key\": value)");
+    case QJsonParseError::MissingNameSeparator: return QStringLiteral("expected : after a key");
+    case QJsonParseError::UnterminatedArray: return QStringLiteral("expected , or ] after an element of an array");
+    case QJsonParseError::MissingValueSeparator: return QStringLiteral("expected , between the elements of an array");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("expected a value: a string, number, object, array, true, false or null");
+    case QJsonParseError::TerminationByNumber: return QStringLiteral("expected more after a number");
+    case QJsonParseError::IllegalNumber: return QStringLiteral("expected a number such as 50 or -7");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("expected an escape sequence such as \\\\, \\\" or \\u00E4");
+    case QJsonParseError::UnterminatedString: return QStringLiteral("expected \" to end the string");
+    case QJsonParseError::MissingObject: return QStringLiteral("expected a key or value after the comma");
+    case QJsonParseError::GarbageAtEnd: return QStringLiteral("expected nothing after the composition's closing }");
+    default: return parseError.errorString();
+    }
+}
+
 QJsonDocument parseJson(std::string_view text, const QString& sourceName)
 {
     const std::size_t start = text.find_first_not_of(" \t\r\n");
@@ -48,9 +70,9 @@ QJsonDocument parseJson(std::string_view text, const QString& sourceName)
         QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         const auto offset = static_cast<std::size_t>(parseError.offset);
-        const QString what = offset >= text.size() ? QStringLiteral("the file ends too early (cut short?): ")
-                                                   : QStringLiteral("not valid JSON: ");
-        throw error(sourceName, lineAndColumn(text, offset), what + parseError.errorString());
+        const QString what = offset >= text.size() ? QStringLiteral("the file ends too early (cut short?); ")
+                                                   : QStringLiteral("not valid JSON; ");
+        throw error(sourceName, lineAndColumn(text, offset), what + expectationAt(parseError));
     }
     return document;
 }

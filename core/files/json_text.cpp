@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -52,6 +53,22 @@ QString decodedKey(std::string_view literal)
         return QString::fromUtf8(literal.substr(1, literal.size() - 2));
     const QByteArray array = "[" + QByteArray(literal.data(), static_cast<qsizetype>(literal.size())) + "]";
     return QJsonDocument::fromJson(array).array().at(0).toString();
+}
+
+// Qt reads "\q" as "q"; JSON has only these escapes.
+std::optional<std::size_t> invalidEscape(std::string_view literal)
+{
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+        if (literal[i] != '\\')
+            continue;
+        const char kind = literal[++i];
+        const std::string_view digits = literal.substr(i + 1, 4);
+        const bool unicode = kind == 'u' && digits.size() == 4 && std::all_of(digits.begin(), digits.end(), isHex);
+        if (!unicode && std::string_view("\"\\/bfnrt").find(kind) == std::string_view::npos)
+            return i - 1;
+    }
+    return std::nullopt;
 }
 
 bool startsNumber(char c)
@@ -112,6 +129,9 @@ std::optional<JsonSourceFault> FindJsonSourceFault(std::string_view json)
                 if (!object.keys.insert(object.key).second)
                     return JsonSourceFault{at, pathOf(open), QStringLiteral("appears twice; expected each key once")};
             }
+            if (const std::optional<std::size_t> escape = invalidEscape(json.substr(at, end - at)))
+                return JsonSourceFault{at + *escape, pathOf(open),
+                                       QStringLiteral("expected an escape sequence such as \\n, \\\" or \\u00E4")};
             at = end;
         } else if (startsNumber(c)) {
             const std::size_t end = std::min(json.find_first_not_of("+-.0123456789eE", at), json.size());
