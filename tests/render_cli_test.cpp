@@ -209,12 +209,27 @@ TEST_F(RenderProgram, AnInvalidFileIsReportedAndNothingIsWritten)
 {
     QByteArray unknownStyle = TwoRecords;
     unknownStyle.replace("diamond1", "diamond3");
-    const QString input = write("typo.veltrane", unknownStyle);
-    const ProgramRun result = run({"-o", path("typo.bmp"), input});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.standardError.contains("rectangles[1].style")) << result.standardError.toStdString();
-    EXPECT_TRUE(result.standardError.contains("typo.veltrane")) << result.standardError.toStdString();
-    EXPECT_FALSE(QFile::exists(path("typo.bmp")));
+    QByteArray notUtf8 = TwoRecords;
+    notUtf8.replace("Rect#1", "Rect\xFF");
+    const struct {
+        const char* name;
+        QByteArray contents;
+        const char* message;
+    } cases[] = {
+        {"an unknown style", unknownStyle, "rectangles[1].style"},
+        {"an empty file", "", "the file is empty"},
+        {"a file cut short", TwoRecords.left(TwoRecords.indexOf("\"style\"")), "the file ends too early"},
+        {"a byte that is not UTF-8", notUtf8, "expected UTF-8 text"},
+        {"several megabytes", QByteArray(3 * 1024 * 1024, ' '), "at most 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        const QString input = write("bad.veltrane", c.contents);
+        const ProgramRun result = run({"-o", path("bad.bmp"), input});
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_TRUE(result.standardError.contains("bad.veltrane")) << c.name << ": " << result.standardError.toStdString();
+        EXPECT_TRUE(result.standardError.contains(c.message)) << c.name << ": " << result.standardError.toStdString();
+        EXPECT_FALSE(QFile::exists(path("bad.bmp"))) << c.name;
+    }
 }
 
 TEST_F(RenderProgram, OneBadInputDoesNotStopTheBatch)
