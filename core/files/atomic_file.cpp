@@ -89,6 +89,7 @@ void WriteFileAtomically(const QString& path, std::span<const char> bytes)
 {
     if (path.isEmpty())
         throw FileWriteError(Kind::CannotCreate, path, QStringLiteral("no file name"));
+    // Before anything is created beside the target.
     replaceableTarget(path);
     // A file this user may not write is not replaced either, although renaming
     // the new file over it would succeed here.
