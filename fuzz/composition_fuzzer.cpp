@@ -1,0 +1,42 @@
+// Feeds any bytes to the composition file reader. Besides the sanitizers, the
+// target checks what holds for any input: a refusal names the input, and a
+// composition that is returned is one the format holds, so writing it is
+// never refused and reading the text back gives the same composition.
+#include "files/composition_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+void require(bool holds, const char* what)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "composition_fuzzer: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    Composition composition;
+    try {
+        composition = ParseComposition(bytes, QStringLiteral("input"));
+    } catch (const CompositionFileError& error) {
+        require(std::string_view(error.what()).starts_with("input: "), "a refusal names the input first");
+        return 0;
+    }
+    require(composition.rectangles.size() <= RectSlotCount, "at most 51 records are read");
+    // FormatComposition throws std::invalid_argument for what it cannot write,
+    // which ends the run as a finding.
+    const QByteArray text = FormatComposition(composition);
+    require(ParseComposition(text, QStringLiteral("written")) == composition,
+            "a composition that was read is written and read back unchanged");
+    return 0;
+}
