@@ -16,6 +16,19 @@ struct MessageBoxRequest {
     QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
 };
 
+// A file dialog for composition files.
+struct FileDialogRequest {
+    enum class Purpose { Open, Save };
+    Purpose purpose = Purpose::Open;
+    QString title;
+    // A file to preselect; empty leaves the folder to the dialog.
+    QString presetPath;
+    // Name filters such as "Veltrane compositions (*.veltrane)"; the first one is selected.
+    QStringList filters;
+    // Saving: added to a typed name that has no suffix.
+    QString defaultSuffix;
+};
+
 // Every modal question, colour choice and file choice of the window goes
 // through here, so tests can script the user's answers.
 class Dialogs {
@@ -29,4 +42,7 @@ public:
     // The accepted path, or nothing when the user cancelled. `filters` are
     // name filters such as "Bitmaps (*.bmp)"; the first one is selected.
     virtual std::optional<QString> chooseSaveFile(const QString& presetPath, const QStringList& filters) = 0;
+    // The accepted path, or nothing when the user cancelled. Saving asks
+    // before an existing file is replaced.
+    virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
 };

@@ -17,6 +17,18 @@ QString ErrorBoxText(const QString& message);
 // error's own message for anything else.
 QString WindowErrorText(const std::exception& error);
 
+// Told when one user event starts and ends: the outermost run() of the guard,
+// with every handler run nested inside it. The undo history watches here, so
+// that whatever one event changed becomes one step.
+class UserEventObserver {
+public:
+    virtual void userEventStarting() = 0;
+    virtual void userEventFinished() = 0;
+
+protected:
+    ~UserEventObserver() = default;
+};
+
 // The one place where errors end: every handler the event loop starts runs
 // inside run(). An error escaping the handler ends it, whatever it changed so
 // far stays, the error box reports the message and the event loop goes on.
@@ -26,9 +38,29 @@ class HandlerGuard {
 public:
     explicit HandlerGuard(Dialogs& dialogs) : dialogs_(dialogs) {}
 
+    // Nothing is told while no observer is set.
+    void setObserver(UserEventObserver* observer) { observer_ = observer; }
+
     // True when the handler ran to its end.
     template <typename Handler>
     bool run(Handler&& handler) noexcept
+    {
+        if (observer_ == nullptr || nesting_ > 0)
+            return runReporting(std::forward<Handler>(handler));
+        ++nesting_;
+        const bool finished = runReporting([&] {
+            observer_->userEventStarting();
+            std::forward<Handler>(handler)();
+        });
+        // What the event changed up to an error counts as well.
+        runReporting([this] { observer_->userEventFinished(); });
+        --nesting_;
+        return finished;
+    }
+
+private:
+    template <typename Handler>
+    bool runReporting(Handler&& handler) noexcept
     {
         try {
             std::forward<Handler>(handler)();
@@ -43,8 +75,9 @@ public:
         return false;
     }
 
-private:
     void reportError(const QString& message) noexcept;
 
     Dialogs& dialogs_;
+    UserEventObserver* observer_ = nullptr;
+    int nesting_ = 0;
 };

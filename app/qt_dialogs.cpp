@@ -34,8 +34,24 @@ std::optional<QString> QtDialogs::chooseSaveFile(const QString& presetPath, cons
     dialog.setFileMode(QFileDialog::AnyFile);
     // The name is used exactly as typed and an existing file is replaced without asking.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDefaultSuffix(QString());
+    return runFileDialog(dialog, presetPath, filters);
+}
+
+std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    const bool saving = request.purpose == FileDialogRequest::Purpose::Save;
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    return runFileDialog(dialog, request.presetPath, request.filters);
+}
+
+std::optional<QString> QtDialogs::runFileDialog(QFileDialog& dialog, const QString& presetPath,
+                                                const QStringList& filters)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());

@@ -35,12 +35,17 @@ void RadioGroup::setItemIndex(int index)
 {
     if (index < 0 || index >= static_cast<int>(items_.size()) || index == ItemIndex())
         return;
+    restoreItemIndex(index);
+    fireClick();
+}
+
+void RadioGroup::restoreItemIndex(int index)
+{
     {
         const QSignalBlocker blocker(group_);
-        items_[static_cast<std::size_t>(index)]->setChecked(true);
+        items_.at(static_cast<std::size_t>(index))->setChecked(true);
     }
     makeSelectedItemTheTabStop();
-    fireClick();
 }
 
 QRadioButton* RadioGroup::item(int index) const

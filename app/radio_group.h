@@ -25,6 +25,8 @@ public:
     // Selects the item; OnClick runs once, before this returns, only when the
     // selection changes.
     void setItemIndex(int index);
+    // Selects the item and runs nothing: for putting back a state as it was.
+    void restoreItemIndex(int index);
     QRadioButton* item(int index) const;
 
     // Runs when the selected item changes, by the user or by setItemIndex.

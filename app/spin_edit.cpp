@@ -85,6 +85,22 @@ void SpinEdit::setValue(std::int64_t value)
     fireChange();
 }
 
+// Undo and Redo keys take back the box's own typing while it has any; with
+// nothing of its own to undo or redo, the box lets them through to the
+// window's shortcuts.
+bool SpinEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) && !isUndoAvailable()) ||
+            (key->matches(QKeySequence::Redo) && !isRedoAvailable())) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void SpinEdit::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

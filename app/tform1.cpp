@@ -94,7 +94,8 @@ TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
       ColorDialog1(dialogs),
       state_(state),
       dialogs_(dialogs),
-      guard_(dialogs)
+      guard_(dialogs),
+      history_([this] { return currentComposition(); }, [this](const WindowComposition& shown) { showComposition(shown); })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
@@ -112,10 +113,17 @@ TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
     setTabOrder();
     watchForSessionEnd();
     guard_.run([this] { FormCreate(this); });
+    createCompositionMenu();
+    setAcceptDrops(true);
+    connect(&history_.stack(), &QUndoStack::cleanChanged, this, &TForm1::updateTitle);
+    // From here on every user event that changes the composition is an undo step.
+    history_.settle();
+    guard_.setObserver(&history_);
 }
 
 TForm1::~TForm1()
 {
+    guard_.setObserver(nullptr);
     guard_.run([this] { FormDestroy(this); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/color_label.h"
+#include "app/composition_history.h"
 #include "app/group_box.h"
 #include "app/dialog_components.h"
 #include "app/dialogs.h"
@@ -12,8 +13,11 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <optional>
 
+class CompositionMenu;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -92,9 +96,32 @@ public:
     // How often the outline overlay was rebuilt, for tests that count redraws.
     int overlayRedrawCount() const { return overlayRedraws_; }
 
+    // Composition files and undo (tform1_files.cpp, tform1_history.cpp):
+    // Open…, Save Composition As…, Undo and Redo, each also in the context menu.
+    void openCompositionCommand();
+    void saveCompositionAsCommand();
+    void undoCommand();
+    void redoCommand();
+    // Opens a composition file given on the command line or dropped on the
+    // window, after the question about unsaved changes. Runs in the handler
+    // guard: a file that cannot be read shows the reader's message.
+    void openCompositionFile(const QString& path);
+    // The attached composition file; empty when none is attached.
+    const QString& compositionPath() const { return compositionPath_; }
+    const QUndoStack& undoStack() const { return history_.stack(); }
+    const CompositionMenu& compositionMenu() const { return *menu_; }
+
+    // The window's composition as one value, and showing one again exactly,
+    // without running the controls' change handlers.
+    WindowComposition currentComposition() const;
+    void showComposition(const WindowComposition& shown);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     using Handler = void (TForm1::*)(QObject*);
@@ -106,15 +133,30 @@ private:
     void connectClick(ColorLabel* label, Handler handler);
 
     int selectedSlot() const;
-    void editSelectedRecord(const std::function<void(GradientRect&)>& edit);
+    void editSelectedRecord(const char* step, std::optional<int> box, const std::function<void(GradientRect&)>& edit);
     void chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour);
+    void showBackColor(TColor colour);
     void renderAllRecords();
     void redrawOverlay();
     void watchForSessionEnd();
+
+    void nameStepOnSelected(const char* step, std::optional<int> box = std::nullopt);
+    void createCompositionMenu();
+    void showCompositionMenu(const QPoint& globalPosition);
+    std::array<QWidget*, 5> menuKeyControls() const;
+    bool showKeyboardMenu(QObject* watched, QEvent* event);
+    void openComposition(const QString& path);
+    void showOpenedComposition(const Composition& opened);
+    bool settleUnsavedComposition();
+    void saveComposition(const QString& path);
+    void updateTitle();
 
     CompositionState& state_;
     Dialogs& dialogs_;
     HandlerGuard guard_;
     int overlayRedraws_ = 0;
     bool sessionEnding_ = false;
+    CompositionHistory history_;
+    CompositionMenu* menu_ = nullptr;
+    QString compositionPath_;
 };

@@ -27,6 +27,7 @@ void TForm1::Button1Click(QObject*)
         return;
     }
     const std::uint8_t n = state_.RectCount;
+    history_.nameStep(numbered("New Rect#", n));
     ComboBox1->addItem(numbered("Rect#", n));
     state_.RectTable[n] = DefaultRect();
     ComboBox1->setCurrentIndex(n);
@@ -45,6 +46,7 @@ void TForm1::Button2Click(QObject*)
     const int i = selectedSlot();
     if (i < 0)
         return;
+    nameStepOnSelected("Remove");
     for (int slot = i + 1; slot < state_.RectCount; ++slot)
         state_.RectTable[slot - 1] = state_.RectTable[slot];
     ComboBox1->removeItem(i);
@@ -56,6 +58,8 @@ void TForm1::Button2Click(QObject*)
 void TForm1::ComboBox1Change(QObject*)
 {
     const int i = selectedSlot();
+    // Loading brings a record's values outside 0..500 into range.
+    nameStepOnSelected("Select");
     ShowRectInControls(state_.RectTable.at(static_cast<std::size_t>(i)));
     GroupBox1->setTitle(numbered("Rec #", i));
     redrawOverlay();
@@ -63,7 +67,7 @@ void TForm1::ComboBox1Change(QObject*)
 
 void TForm1::SpinEdit1Change(QObject*)
 {
-    editSelectedRecord([this](GradientRect& record) {
+    editSelectedRecord("Move", 0, [this](GradientRect& record) {
         record.Left = SpinEdit1->Value();
         record.Right = AddWrapping(SpinEdit3->Value(), record.Left);
     });
@@ -71,7 +75,7 @@ void TForm1::SpinEdit1Change(QObject*)
 
 void TForm1::SpinEdit2Change(QObject*)
 {
-    editSelectedRecord([this](GradientRect& record) {
+    editSelectedRecord("Move", 1, [this](GradientRect& record) {
         record.Top = SpinEdit2->Value();
         record.Bottom = AddWrapping(SpinEdit4->Value(), record.Top);
     });
@@ -79,18 +83,20 @@ void TForm1::SpinEdit2Change(QObject*)
 
 void TForm1::SpinEdit3Change(QObject*)
 {
-    editSelectedRecord([this](GradientRect& record) { record.Right = AddWrapping(SpinEdit3->Value(), record.Left); });
+    editSelectedRecord("Resize", 2,
+                       [this](GradientRect& record) { record.Right = AddWrapping(SpinEdit3->Value(), record.Left); });
 }
 
 void TForm1::SpinEdit4Change(QObject*)
 {
-    editSelectedRecord([this](GradientRect& record) { record.Bottom = AddWrapping(SpinEdit4->Value(), record.Top); });
+    editSelectedRecord("Resize", 3,
+                       [this](GradientRect& record) { record.Bottom = AddWrapping(SpinEdit4->Value(), record.Top); });
 }
 
 void TForm1::RadioGroup1Click(QObject*)
 {
-    editSelectedRecord(
-        [this](GradientRect& record) { record.Style = static_cast<std::uint8_t>(RadioGroup1->ItemIndex()); });
+    editSelectedRecord("Restyle", std::nullopt,
+                       [this](GradientRect& record) { record.Style = static_cast<std::uint8_t>(RadioGroup1->ItemIndex()); });
 }
 
 void TForm1::Label6Click(QObject*)
@@ -127,11 +133,15 @@ int TForm1::selectedSlot() const
     return ComboBox1->currentIndex();
 }
 
-void TForm1::editSelectedRecord(const std::function<void(GradientRect&)>& edit)
+// `step` names the undo step; `box` (0..3 for X, Y, W, H) lets successive
+// edits of one box merge into one step.
+void TForm1::editSelectedRecord(const char* step, std::optional<int> box,
+                                const std::function<void(GradientRect&)>& edit)
 {
     const int i = selectedSlot();
     if (i < 0)
         return;
+    nameStepOnSelected(step, box);
     edit(state_.RectTable.at(static_cast<std::size_t>(i)));
     redrawOverlay();
 }
@@ -141,6 +151,7 @@ void TForm1::chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour)
     const int i = selectedSlot();
     if (i < 0)
         return;
+    nameStepOnSelected("Recolor");
     GradientRect& record = state_.RectTable.at(static_cast<std::size_t>(i));
     ColorDialog1.Color = record.*colour;
     if (!ColorDialog1.Execute())

@@ -50,15 +50,23 @@ void TForm1::Button8Click(QObject*)
 
 void TForm1::Label10Click(QObject*)
 {
+    history_.nameStep(QStringLiteral("Back Color"));
     ColorDialog1.Color = BackColor();
     if (!ColorDialog1.Execute())
         return;
-    ShowColorInLabel(Label10, ColorDialog1.Color);
+    showBackColor(ColorDialog1.Color);
+    redrawOverlay();
+}
+
+// The new colour in the label, the display filled with it, the labels'
+// colour its inverse, and the plain fill as the new background snapshot.
+void TForm1::showBackColor(TColor colour)
+{
+    ShowColorInLabel(Label10, colour);
     RasterSurface& display = Image1->Canvas();
     FillWithBackColor(display, BackColor());
     display.font.color = InvertColor(BackColor());
     state_.BackgroundImage = display.picture();
-    redrawOverlay();
 }
 
 void TForm1::RenderAllToMemory()

@@ -32,8 +32,13 @@ void TForm1::Button7Click(QObject*)
 }
 
 // A failed Save throws out of here, so the window stays open (see closeEvent).
+// Unsaved changes to an attached composition come first, then the memory image.
 void TForm1::FormClose(QObject*, CloseAction& Action)
 {
+    if (!sessionEnding_ && !settleUnsavedComposition()) {
+        Action = CloseAction::StayOpen;
+        return;
+    }
     QMessageBox::StandardButton answer = QMessageBox::No;
     if (state_.MemoryImageExists && !state_.MemoryImageSaved && !sessionEnding_) {
         const MessageBoxRequest question{QStringLiteral("Memory Image not save! Save now?"),
@@ -59,5 +64,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
         sessionEnding_ = true;
+    else if (showKeyboardMenu(watched, event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }

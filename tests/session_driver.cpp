@@ -1,5 +1,6 @@
 #include "session_driver.h"
 
+#include "app/composition_menu.h"
 #include "graphics/bitmap_file.h"
 #include "session_generator.h"
 #include "support/picture_compare.h"
@@ -10,9 +11,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -194,6 +197,54 @@ void SessionDriver::perform(const UserAction& action)
     case ActionKind::SwitchWindow: switchWindows(); break;
     // What the window manager does when the user clicks the close box.
     case ActionKind::ClickCloseBox: form->windowHandle()->close(); break;
+    case ActionKind::Undo:
+        if (action.target == 0)
+            pressOnFocus(Qt::Key_Z, Qt::ControlModifier);
+        else
+            chooseFromContextMenu(form->compositionMenu().undoAction());
+        break;
+    case ActionKind::Redo:
+        if (action.target == 0)
+            pressOnFocus(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        else if (action.target == 1)
+            pressOnFocus(Qt::Key_Y, Qt::ControlModifier);
+        else
+            chooseFromContextMenu(form->compositionMenu().redoAction());
+        break;
+    }
+}
+
+void SessionDriver::pressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : form.get(), key, modifiers);
+}
+
+// A right click on the picture as the window system delivers it, which opens
+// the context menu; once it is open, a click on the item, or Escape when the
+// item is disabled.
+void SessionDriver::chooseFromContextMenu(QAction* item)
+{
+    bool menuSeen = false;
+    QTimer::singleShot(0, form.get(), [item, &menuSeen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        menuSeen = true;
+        if (item->isEnabled())
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+        else
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    const QPoint onPicture = form->Image1->mapTo(form.get(), QPoint(250, 250));
+    QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier, onPicture);
+    EXPECT_TRUE(menuSeen) << "the right click on the picture opened no context menu";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the context menu is still open";
+    // The offscreen platform makes the menu the active window; a desktop
+    // gives the window its activation back when the menu closes.
+    if (QApplication::activeWindow() != form.get()) {
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
     }
 }
 
@@ -341,6 +392,15 @@ void SessionDriver::compareWindow()
     QWidget* focused = QApplication::focusWidget();
     EXPECT_EQ(focused, expectedFocus()) << "focus on " << controlName(focused) << " instead of "
                                         << controlName(expectedFocus());
+
+    const CompositionMenu& menu = form->compositionMenu();
+    const auto itemText = [](const char* command, const std::optional<QString>& step) {
+        return std::string(command) + (step ? " " + text(*step) : std::string());
+    };
+    EXPECT_EQ(text(menu.undoAction()->text()), itemText("&Undo", m.undoStep()));
+    EXPECT_EQ(menu.undoAction()->isEnabled(), m.undoStep().has_value()) << "Undo enabled";
+    EXPECT_EQ(text(menu.redoAction()->text()), itemText("&Redo", m.redoStep()));
+    EXPECT_EQ(menu.redoAction()->isEnabled(), m.redoStep().has_value()) << "Redo enabled";
 
     EXPECT_TRUE(PicturesEqual(m.display(), display(), "session-display"));
     EXPECT_TRUE(PicturesEqual(m.background(), state.BackgroundImage, "session-background"));

@@ -53,6 +53,8 @@ private:
     std::string controlName(const QWidget* control) const;
     QWidget* arrowButton(SpinEdit* box, int step) const;
     void switchWindows();
+    void pressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers);
+    void chooseFromContextMenu(QAction* item);
 
     QTemporaryDir folder_;
     std::unique_ptr<QWidget> otherWindow_;

@@ -90,6 +90,8 @@ UserAction ActionGenerator::next(const SessionModel& model)
         {ActionKind::PressSpace, model.focusIsOnButton() ? 3 : 0},
         {ActionKind::SwitchWindow, 1},
         {ActionKind::ClickCloseBox, growing_ ? 0.05 : 0.5},
+        {ActionKind::Undo, model.undoStep() ? 6 : 0.5},
+        {ActionKind::Redo, model.redoStep() ? 4 : 0.5},
     };
     std::vector<double> weightList;
     for (const auto& [kind, weight] : weights)
@@ -119,6 +121,10 @@ UserAction ActionGenerator::next(const SessionModel& model)
     case ActionKind::PressListKey:
     case ActionKind::ClickStyle: action.target = static_cast<int>(below(6)); break;
     case ActionKind::ClickCaptionLabel: action.target = static_cast<int>(below(4)); break;
+    // A box keeps the Undo and Redo keys for its own typing, so with the
+    // focus in a box the menu is used.
+    case ActionKind::Undo: action.target = model.focusIsInBox() ? 1 : static_cast<int>(below(2)); break;
+    case ActionKind::Redo: action.target = model.focusIsInBox() ? 2 : static_cast<int>(below(3)); break;
     default: break;
     }
     if (chance(0.75))

@@ -106,14 +106,17 @@ QString describe(const UserAction& action)
         "To",           "Back Color",    "Render This",      "Test Render",       "Render to Memory",
         "Show Memory Image", "Save",     "Close",            "click picture",     "click caption label",
         "Tab",          "Shift+Tab",     "Space",            "switch windows",    "close box",
+        "Undo",         "Redo",
     };
-    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::ClickCloseBox) + 1);
+    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::Redo) + 1);
     QString text = QString::fromLatin1(names[static_cast<int>(action.kind)]);
     switch (action.kind) {
     case ActionKind::ChooseEntry:
     case ActionKind::PressListKey:
     case ActionKind::ClickStyle:
-    case ActionKind::ClickCaptionLabel: text += QStringLiteral(" %1").arg(action.target); break;
+    case ActionKind::ClickCaptionLabel:
+    case ActionKind::Undo:
+    case ActionKind::Redo: text += QStringLiteral(" %1").arg(action.target); break;
     case ActionKind::TypeIntoBox:
     case ActionKind::PasteIntoBox:
         text += QStringLiteral(" %1 %2 \"%3\"")
@@ -148,6 +151,7 @@ SessionModel::SessionModel(const QDir& saveFolder, TColor faceColour, TColor tex
     SetUpOverlayFont(surface_, backColor());
     background_ = display_;
     memory_ = display_;
+    settled_ = snapshot();
 }
 
 QString SessionModel::pathFor(SaveTarget target) const
@@ -226,6 +230,10 @@ void SessionModel::play(const UserAction& action)
     case ActionKind::SwitchWindow: break;
     case ActionKind::PressTab: tab(true); break;
     case ActionKind::PressBacktab: tab(false); break;
+    // The context menu takes the focus while it is open and gives it back:
+    // a box keeps what it holds.
+    case ActionKind::Undo: undo(); break;
+    case ActionKind::Redo: redo(); break;
     }
 }
 
@@ -246,7 +254,12 @@ ActionKind SessionModel::clickOfFocusedButton() const
 
 bool SessionModel::focusIsOnButton() const
 {
-    return focus_ != FocusTarget::List && focus_ != FocusTarget::StyleGroup && boxOf(focus_) < 0;
+    return focus_ != FocusTarget::List && focus_ != FocusTarget::StyleGroup && !focusIsInBox();
+}
+
+bool SessionModel::focusIsInBox() const
+{
+    return boxOf(focus_) >= 0;
 }
 
 // Leaving a box brings a value outside 0..500 to the nearer bound; labels and
@@ -276,8 +289,15 @@ void SessionModel::setBoxValue(int box, std::int64_t value)
 
 void SessionModel::boxChanged(int box)
 {
-    if (selection_ < 0)
-        return;
+    beginEvent();
+    if (selection_ >= 0)
+        writeBox(box);
+    endEvent();
+}
+
+void SessionModel::writeBox(int box)
+{
+    nameStep(box < 2 ? "Move" : "Resize", box);
     GradientRect& record = table_[selection_];
     const auto value = [this](int b) { return std::int64_t{readNumber(boxTexts_[b])}; };
     switch (box) {
@@ -340,10 +360,13 @@ void SessionModel::setStyleItem(int item)
 
 void SessionModel::styleChanged()
 {
-    if (selection_ < 0)
-        return;
-    table_[selection_].Style = static_cast<std::uint8_t>(styleItem_);
-    redrawOverlay();
+    beginEvent();
+    if (selection_ >= 0) {
+        nameStep("Restyle");
+        table_[selection_].Style = static_cast<std::uint8_t>(styleItem_);
+        redrawOverlay();
+    }
+    endEvent();
 }
 
 // Each control that changes runs its own handler, which writes into the
@@ -391,7 +414,9 @@ void SessionModel::clickNew()
         tell(std::nullopt, WindowTitle, QMessageBox::Information);
         return;
     }
+    beginEvent();
     const int n = count_;
+    nameStepAs(numbered("New Rect#", n));
     entries_.push_back(numbered("Rect#", n));
     table_[n] = NewRecord;
     selection_ = n;
@@ -399,6 +424,7 @@ void SessionModel::clickNew()
     groupCaption_ = numbered("Rec #", n);
     count_ = n + 1;
     redrawOverlay();
+    endEvent();
 }
 
 void SessionModel::clickRemove()
@@ -409,19 +435,25 @@ void SessionModel::clickRemove()
         return;
     if (selection_ < 0)
         return;
+    beginEvent();
+    nameStep("Remove");
     std::copy(table_.begin() + selection_ + 1, table_.begin() + count_, table_.begin() + selection_);
     entries_.erase(entries_.begin() + selection_);
     selection_ = -1;
     --count_;
+    endEvent();
 }
 
 void SessionModel::chooseEntry(int entry)
 {
     moveFocus(FocusTarget::List);
+    beginEvent();
     selection_ = entry;
+    nameStep("Select");
     load(table_.at(static_cast<std::size_t>(entry)));
     groupCaption_ = numbered("Rec #", entry);
     redrawOverlay();
+    endEvent();
 }
 
 // Up and Down choose the entry next to the selected one, Home and End the
@@ -456,9 +488,12 @@ void SessionModel::chooseColour(LabelColours& label, TColor GradientRect::*field
     shown_.push_back(dialog);
     if (!action_->colour)
         return;
+    beginEvent();
+    nameStep("Recolor");
     record.*field = *action_->colour;
     label = labelFor(*action_->colour);
     redrawOverlay();
+    endEvent();
 }
 
 void SessionModel::clickBackColor()
@@ -470,11 +505,19 @@ void SessionModel::clickBackColor()
     shown_.push_back(dialog);
     if (!action_->colour)
         return;
-    backLabel_ = labelFor(*action_->colour);
+    beginEvent();
+    nameStepAs(QStringLiteral("Back Color"));
+    changeBackColor(*action_->colour);
+    redrawOverlay();
+    endEvent();
+}
+
+void SessionModel::changeBackColor(TColor colour)
+{
+    backLabel_ = labelFor(colour);
     FillWithBackColor(surface_, backColor());
     surface_.font.color = backColor() ^ 0xFFFFFFu;
     background_ = display_;
-    redrawOverlay();
 }
 
 void SessionModel::clickRenderThis()
@@ -617,4 +660,129 @@ void SessionModel::showError(const QString& message)
 {
     const bool fullStop = !message.isEmpty() && message.back() > u'.';
     tell(fullStop ? message + u'.' : message, WindowTitle, QMessageBox::Critical);
+}
+
+std::optional<QString> SessionModel::undoStep() const
+{
+    if (stepsDone_ == 0)
+        return std::nullopt;
+    return steps_[stepsDone_ - 1].name;
+}
+
+std::optional<QString> SessionModel::redoStep() const
+{
+    if (stepsDone_ == steps_.size())
+        return std::nullopt;
+    return steps_[stepsDone_].name;
+}
+
+bool SessionModel::Snapshot::sameComposition(const Snapshot& other) const
+{
+    return records == other.records && entries == other.entries && background == other.background;
+}
+
+void SessionModel::beginEvent()
+{
+    if (eventDepth_++ > 0)
+        return;
+    named_ = false;
+    stepName_.clear();
+    stepBox_.reset();
+}
+
+// The step runs from the window as the previous event left it to now.
+void SessionModel::endEvent()
+{
+    if (--eventDepth_ > 0)
+        return;
+    Snapshot now = snapshot();
+    if (!now.sameComposition(settled_))
+        record({settled_, now, stepName_, stepBox_, era_});
+    settled_ = std::move(now);
+}
+
+void SessionModel::nameStep(const char* verb, std::optional<int> box)
+{
+    if (std::exchange(named_, true))
+        return;
+    stepName_ = QString::fromLatin1(verb) + u' ' + entries_.at(static_cast<std::size_t>(selection_));
+    if (box)
+        stepBox_ = BoxKey{*box, selection_};
+}
+
+void SessionModel::nameStepAs(const QString& name)
+{
+    if (std::exchange(named_, true))
+        return;
+    stepName_ = name;
+}
+
+SessionModel::Snapshot SessionModel::snapshot() const
+{
+    return {std::vector<GradientRect>(table_.begin(), table_.begin() + count_),
+            entries_,
+            backColor(),
+            selection_,
+            boxTexts_,
+            styleItem_,
+            fromLabel_,
+            toLabel_,
+            groupCaption_};
+}
+
+// Undo and redo set every control directly, run no change handler and redraw once.
+void SessionModel::show(const Snapshot& shown)
+{
+    std::copy(shown.records.begin(), shown.records.end(), table_.begin());
+    count_ = static_cast<int>(shown.records.size());
+    entries_ = shown.entries;
+    selection_ = shown.selection;
+    boxTexts_ = shown.boxTexts;
+    styleItem_ = shown.styleItem;
+    fromLabel_ = shown.from;
+    toLabel_ = shown.to;
+    groupCaption_ = shown.groupCaption;
+    if (shown.background != backColor())
+        changeBackColor(shown.background);
+    redrawOverlay();
+}
+
+// A box edit merges into the step before it when that step edits the same
+// box of the same record in the same era; a merge that brings the
+// composition back to where the step started leaves no step.
+void SessionModel::record(Step step)
+{
+    steps_.resize(stepsDone_);
+    if (step.box && !steps_.empty() && steps_.back().box == step.box && steps_.back().era == step.era) {
+        steps_.back().after = std::move(step.after);
+        if (steps_.back().after.sameComposition(steps_.back().before)) {
+            steps_.pop_back();
+            --stepsDone_;
+        }
+        return;
+    }
+    steps_.push_back(std::move(step));
+    if (steps_.size() > StepLimit)
+        steps_.erase(steps_.begin());
+    stepsDone_ = steps_.size();
+}
+
+void SessionModel::undo()
+{
+    if (stepsDone_ == 0)
+        return;
+    ++era_;
+    --stepsDone_;
+    show(steps_[stepsDone_].before);
+    settled_ = snapshot();
+}
+
+void SessionModel::redo()
+{
+    if (stepsDone_ == steps_.size())
+        return;
+    ++era_;
+    show(steps_[stepsDone_].after);
+    ++stepsDone_;
+    settled_ = snapshot();
 }

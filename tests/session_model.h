@@ -42,6 +42,8 @@ enum class ActionKind {
     PressSpace,           // on the push button that has the focus
     SwitchWindow,         // another window takes the focus, then this one gets it back
     ClickCloseBox,        // the close box of the window's title bar
+    Undo,                 // target: 0 Ctrl+Z, 1 the context menu of the picture
+    Redo,                 // target: 0 Ctrl+Shift+Z, 1 Ctrl+Y, 2 the context menu of the picture
 };
 
 // Where an accepted save dialog points.
@@ -145,18 +147,68 @@ public:
     int focusedStyleItem() const { return focusedStyleItem_; }
     int redraws() const { return redraws_; }
     bool focusIsOnButton() const;
+    bool focusIsInBox() const;
     bool windowOpen() const { return windowOpen_; }
+    // The name of the step Undo or Redo would take back or bring back, as
+    // the menu shows it after "Undo" or "Redo"; nothing when there is none.
+    std::optional<QString> undoStep() const;
+    std::optional<QString> redoStep() const;
     // The files written by the last action, in order.
     const std::vector<WrittenFile>& writtenFiles() const { return written_; }
 
 private:
+    // What the window's undo history keeps of the window: the records in use
+    // with their entries and the background, and what the controls show.
+    struct Snapshot {
+        std::vector<GradientRect> records;
+        std::vector<QString> entries;
+        TColor background = 0;
+        int selection = -1;
+        std::array<QString, 4> boxTexts;
+        int styleItem = 0;
+        LabelColours from;
+        LabelColours to;
+        QString groupCaption;
+
+        bool sameComposition(const Snapshot& other) const;
+    };
+    struct BoxKey {
+        int box = 0;
+        int slot = 0;
+        friend bool operator==(const BoxKey&, const BoxKey&) = default;
+    };
+    struct Step {
+        Snapshot before;
+        Snapshot after;
+        QString name;
+        std::optional<BoxKey> box;
+        int era = 0;
+    };
+    static constexpr std::size_t StepLimit = 1000;
+
     TColor backColor() const { return backLabel_.background; }
+
+    // One event of the window's event loop (a keystroke, a click): what it
+    // changed of the composition becomes one step. Nested events are part of
+    // the outer one.
+    void beginEvent();
+    void endEvent();
+    // The first name in an event wins; steps are named after the selected entry.
+    void nameStep(const char* verb, std::optional<int> box = std::nullopt);
+    void nameStepAs(const QString& name);
+    Snapshot snapshot() const;
+    void show(const Snapshot& shown);
+    void record(Step step);
+    void undo();
+    void redo();
+    void changeBackColor(TColor colour);
 
     void play(const UserAction& action);
     ActionKind clickOfFocusedButton() const;
     void moveFocus(FocusTarget target, int styleItem = 0);
     void setBoxValue(int box, std::int64_t value);
     void boxChanged(int box);
+    void writeBox(int box);
     void typeKeys(int box, const UserAction& action);
     void paste(int box, const UserAction& action);
     void setStyleItem(int item);
@@ -211,6 +263,16 @@ private:
     int redraws_ = 0;
     bool windowOpen_ = true;
     QString lastAcceptedPath_;
+
+    std::vector<Step> steps_;
+    std::size_t stepsDone_ = 0;
+    // Undo and redo start a new era: box edits merge only within one.
+    int era_ = 0;
+    Snapshot settled_;
+    int eventDepth_ = 0;
+    bool named_ = false;
+    QString stepName_;
+    std::optional<BoxKey> stepBox_;
 
     // While an action plays: its answers and the dialogs shown so far.
     const UserAction* action_ = nullptr;

@@ -43,3 +43,12 @@ std::optional<QString> ScriptedDialogs::chooseSaveFile(const QString& presetPath
     ADD_FAILURE() << "unexpected save dialog";
     return std::nullopt;
 }
+
+std::optional<QString> ScriptedDialogs::chooseFile(const FileDialogRequest& request)
+{
+    fileRequests.push_back(request);
+    if (std::optional<std::optional<QString>> answer = takeAnswer(fileAnswers))
+        return *answer;
+    ADD_FAILURE() << "unexpected file dialog \"" << request.title.toStdString() << '"';
+    return std::nullopt;
+}

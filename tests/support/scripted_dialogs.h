@@ -20,12 +20,15 @@ public:
     QMessageBox::StandardButton messageBox(const MessageBoxRequest& request) override;
     std::optional<TColor> chooseColor(TColor preset) override;
     std::optional<QString> chooseSaveFile(const QString& presetPath, const QStringList& filters) override;
+    std::optional<QString> chooseFile(const FileDialogRequest& request) override;
 
     std::deque<QMessageBox::StandardButton> messageAnswers;
     std::deque<std::optional<TColor>> colorAnswers;
     std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
 
     std::vector<MessageBoxRequest> messages;
     std::vector<TColor> colorPresets;
     std::vector<SaveRequest> saveRequests;
+    std::vector<FileDialogRequest> fileRequests;
 };

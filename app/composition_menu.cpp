@@ -1,0 +1,57 @@
+#include "app/composition_menu.h"
+
+#include <QUndoStack>
+
+namespace {
+
+// "&Undo" with the step's name after it; an ampersand in a list name is
+// shown as itself, not taken as a mnemonic.
+QString stepText(const char* command, const QString& step)
+{
+    QString text = QString::fromUtf8(command);
+    if (!step.isEmpty())
+        text += QLatin1Char(' ') + QString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text;
+}
+
+QList<QKeySequence> redoKeys()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    // Ctrl+Y redoes in many programs besides the desktop's own Ctrl+Shift+Z.
+    const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+    if (!keys.contains(ctrlY))
+        keys.append(ctrlY);
+    return keys;
+}
+
+}  // namespace
+
+CompositionMenu::CompositionMenu(const QUndoStack& stack, QWidget* window)
+    : QMenu(window),
+      open_(addAction(QStringLiteral("&Open…"))),
+      saveAs_(addAction(QStringLiteral("Save Composition &As…"))),
+      undo_(nullptr),
+      redo_(nullptr)
+{
+    addSeparator();
+    undo_ = addAction(stepText("&Undo", stack.undoText()));
+    redo_ = addAction(stepText("&Redo", stack.redoText()));
+    setAccessibleName(QStringLiteral("Composition"));
+
+    open_->setShortcuts(QKeySequence::Open);
+    saveAs_->setShortcuts(QKeySequence::SaveAs);
+    undo_->setShortcuts(QKeySequence::Undo);
+    redo_->setShortcuts(redoKeys());
+    open_->setToolTip(QStringLiteral("Open a composition file"));
+    saveAs_->setToolTip(QStringLiteral("Save the composition to a file"));
+
+    undo_->setEnabled(stack.canUndo());
+    redo_->setEnabled(stack.canRedo());
+    connect(&stack, &QUndoStack::canUndoChanged, undo_, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::canRedoChanged, redo_, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::undoTextChanged, undo_,
+            [this](const QString& step) { undo_->setText(stepText("&Undo", step)); });
+    connect(&stack, &QUndoStack::redoTextChanged, redo_,
+            [this](const QString& step) { redo_->setText(stepText("&Redo", step)); });
+    window->addActions({open_, saveAs_, undo_, redo_});
+}

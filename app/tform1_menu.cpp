@@ -1,0 +1,64 @@
+#include "app/composition_menu.h"
+#include "app/tform1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QShortcut>
+
+#include <algorithm>
+
+void TForm1::createCompositionMenu()
+{
+    menu_ = new CompositionMenu(history_.stack(), this);
+    const auto runGuarded = [this](QAction* action, void (TForm1::*command)()) {
+        connect(action, &QAction::triggered, this, [this, command] { guard_.run([&] { (this->*command)(); }); });
+    };
+    runGuarded(menu_->openAction(), &TForm1::openCompositionCommand);
+    runGuarded(menu_->saveAsAction(), &TForm1::saveCompositionAsCommand);
+    runGuarded(menu_->undoAction(), &TForm1::undoCommand);
+    runGuarded(menu_->redoAction(), &TForm1::redoCommand);
+
+    // Shift+F10 opens the menu from the keyboard as the Menu key does; under
+    // X11 only the Menu key comes as a context menu event.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        QWidget* focused = focusWidget() ? focusWidget() : Image1;
+        showCompositionMenu(focused->mapToGlobal(QPoint(0, focused->height())));
+    });
+    // The list and the boxes handle context menu events themselves (a box
+    // offers its editing menu on a right click), so the Menu key is caught
+    // before they see it.
+    for (QWidget* control : menuKeyControls())
+        control->installEventFilter(this);
+}
+
+std::array<QWidget*, 5> TForm1::menuKeyControls() const
+{
+    return {ComboBox1, SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
+}
+
+void TForm1::showCompositionMenu(const QPoint& globalPosition)
+{
+    menu_->exec(globalPosition);
+}
+
+// A right click on the picture (or anywhere the click is not taken by a
+// control of its own) and the Menu key on a button or a style item.
+void TForm1::contextMenuEvent(QContextMenuEvent* event)
+{
+    showCompositionMenu(event->globalPos());
+}
+
+bool TForm1::showKeyboardMenu(QObject* watched, QEvent* event)
+{
+    const std::array<QWidget*, 5> controls = menuKeyControls();
+    if (event->type() != QEvent::ContextMenu || std::find(controls.begin(), controls.end(), watched) == controls.end())
+        return false;
+    const auto* request = static_cast<QContextMenuEvent*>(event);
+    if (request->reason() != QContextMenuEvent::Keyboard)
+        return false;
+    auto* control = static_cast<QWidget*>(watched);
+    showCompositionMenu(control->mapToGlobal(QPoint(0, control->height())));
+    return true;
+}
