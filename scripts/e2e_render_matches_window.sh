@@ -50,26 +50,38 @@ type_and_tab() {
   xdotool key Tab
 }
 
-# Clicks a colour label, types "#rrggbb" into the colour dialog's HTML field
-# (Alt+H) and accepts it with Enter; then checks that the label shows it.
-choose_colour() {
-  local x=$1 y=$2 probe=$3 colour=$4 dialog shown
-  e2e_click "$x" "$y"
-  dialog=$(e2e_wait_for_window "Select Color")
-  [[ -n $dialog ]] || e2e_fail "a click on the label at $x,$y opened no colour dialog"
-  # Keys reach the dialog only once it has the keyboard focus.
+# Waits up to ten seconds for the dialog with this caption to have the
+# keyboard focus: keys typed before that are lost.
+wait_for_focus() {
+  local dialog
+  dialog=$(e2e_wait_for_window "$1")
+  [[ -n $dialog ]] || e2e_fail "$2 opened no \"$1\" dialog"
   for _ in $(seq 100); do
-    [[ $(xdotool getwindowfocus 2>/dev/null || true) == "$dialog" ]] && break
+    [[ $(xdotool getwindowfocus 2>/dev/null || true) == "$dialog" ]] && return 0
     sleep 0.1
   done
+  e2e_fail "the \"$1\" dialog never had the keyboard focus"
+}
+
+# Clicks a colour label, types "#rrggbb" into the colour dialog's HTML field
+# (Alt+H) and accepts it with Enter; then checks that the label shows it,
+# waiting a few seconds for the repaint.
+choose_colour() {
+  local x=$1 y=$2 probe=$3 colour=$4 shown=""
+  e2e_click "$x" "$y"
+  wait_for_focus "Select Color" "a click on the label at $x,$y"
   sleep 0.3
   xdotool key alt+h
   xdotool type --delay 20 "$colour"
   xdotool key Return
   e2e_wait_until_gone "Select Color"
-  shown=$(import -window "$WINDOW_ID" -crop "1x1+${probe%,*}+${probe#*,}" -depth 8 txt:- |
-    grep -o '#[0-9A-F]\{6\}' || true)
-  [[ ${shown,,} == "${colour,,}" ]] || e2e_fail "the label at $x,$y shows ${shown:-nothing} after choosing $colour"
+  for _ in $(seq 20); do
+    shown=$(import -window "$WINDOW_ID" -crop "1x1+${probe%,*}+${probe#*,}" -depth 8 txt:- |
+      grep -o '#[0-9A-F]\{6\}' || true)
+    [[ ${shown,,} == "${colour,,}" ]] && return 0
+    sleep 0.2
+  done
+  e2e_fail "the label at $x,$y shows ${shown:-nothing} after choosing $colour"
 }
 
 # The composition as lines the shell reads: "background #rrggbb", then one
@@ -113,8 +125,9 @@ render_and_save() {
   [[ -n $(e2e_wait_for_window "Memory Warning") ]] || e2e_fail "Save asked nothing about the memory image"
   xdotool key alt+y
   e2e_wait_until_gone "Memory Warning"
-  [[ -n $(e2e_wait_for_window "Save As") ]] || e2e_fail "Save opened no file dialog"
-  # The dialog maps before it takes keys; typing at once can lose the first characters.
+  wait_for_focus "Save As" "Save"
+  # The file dialog takes keys a little after it has the focus; typing at
+  # once can lose the first characters.
   sleep 1
   xdotool type --delay 20 "$1"
   xdotool key Return
