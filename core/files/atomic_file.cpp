@@ -106,6 +106,11 @@ void WriteFileAtomically(const QString& path, std::span<const char> bytes)
     // file is discarded when `file` goes out of scope uncommitted.
     if (file.write(bytes.data(), size) != size)
         throw FileWriteError(Kind::WriteFailed, path, file.errorString());
+    // A small file waits in QSaveFile's buffer, and commit() (Qt 6.4) renames
+    // it over the target even when writing the buffer out fails: an empty file
+    // would replace the old one on a full disk.
+    if (!file.flush())
+        throw FileWriteError(Kind::WriteFailed, path, file.errorString());
     // Looked at again right before the rename: the target may have changed
     // while the bytes were written.
     if (const std::optional<struct stat> old = replaceableTarget(path))
