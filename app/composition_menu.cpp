@@ -14,13 +14,13 @@ QString stepText(const char* command, const QString& step)
     return text;
 }
 
-QList<QKeySequence> redoKeys()
+// The desktop's keys for a command, and the one Linux desktops use where the
+// platform names none (Qt's generic X11 theme has no Save As key).
+QList<QKeySequence> keysFor(QKeySequence::StandardKey command, QKeyCombination usual)
 {
-    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
-    // Ctrl+Y redoes in many programs besides the desktop's own Ctrl+Shift+Z.
-    const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
-    if (!keys.contains(ctrlY))
-        keys.append(ctrlY);
+    QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    if (!keys.contains(QKeySequence(usual)))
+        keys.append(QKeySequence(usual));
     return keys;
 }
 
@@ -39,9 +39,10 @@ CompositionMenu::CompositionMenu(const QUndoStack& stack, QWidget* window)
     setAccessibleName(QStringLiteral("Composition"));
 
     open_->setShortcuts(QKeySequence::Open);
-    saveAs_->setShortcuts(QKeySequence::SaveAs);
+    saveAs_->setShortcuts(keysFor(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     undo_->setShortcuts(QKeySequence::Undo);
-    redo_->setShortcuts(redoKeys());
+    // Ctrl+Y redoes in many programs besides the desktop's own Ctrl+Shift+Z.
+    redo_->setShortcuts(keysFor(QKeySequence::Redo, Qt::CTRL | Qt::Key_Y));
     open_->setToolTip(QStringLiteral("Open a composition file"));
     saveAs_->setToolTip(QStringLiteral("Save the composition to a file"));
 

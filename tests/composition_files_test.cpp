@@ -1,0 +1,498 @@
+#include "files/composition_file.h"
+#include "render/overlay.h"
+#include "support/message_boxes.h"
+#include "support/picture_compare.h"
+#include "support/tmpfs_mount.h"
+#include "support/window_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QStringList CompositionFilters = {QStringLiteral("Veltrane compositions (*.veltrane)"),
+                                        QStringLiteral("All files (*)")};
+
+// Two named records over a blue background, the first one clipped at the right edge.
+const Composition Scenery{0xFF0000,
+                          {{"Sky", {300, 0, 700, 200, Vertical, 0xFF8000, 0xFFFFFF}},
+                           {"Ground", {40, 300, 460, 500, Diamond1, 0x004000, 0x00C000}}}};
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The reader's own message for a file, as the error box words it.
+MessageBoxRequest readerErrorFor(const QString& path)
+{
+    try {
+        ReadCompositionFile(path);
+    } catch (const CompositionFileError& error) {
+        return ErrorBox(ErrorBoxText(QString::fromUtf8(error.what())));
+    }
+    ADD_FAILURE() << "the reader took " << path.toStdString();
+    return {};
+}
+
+QString titleWith(const char* prefix)
+{
+    return QString::fromUtf8(prefix) + QStringLiteral(" — Veltrane V1.0");
+}
+
+class CompositionFiles : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        sceneryPath = path("scenery.veltrane");
+        WriteCompositionFile(Scenery, sceneryPath);
+    }
+
+    QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : form.get(), key, modifiers);
+    }
+
+    void openWithKeys(const QString& file)
+    {
+        dialogs.fileAnswers.push_back(file);
+        press(Qt::Key_O);
+    }
+
+    void saveWithKeys(const QString& file)
+    {
+        dialogs.fileAnswers.push_back(file);
+        press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    // The records in use with their list names and the background, as the window holds them.
+    Composition composition() const { return form->currentComposition().composition; }
+
+    void expectTitle(const QString& title)
+    {
+        EXPECT_EQ(form->windowTitle().toStdString(), title.toStdString());
+        EXPECT_EQ(form->windowHandle()->title().toStdString(), title.toStdString());
+    }
+
+    QTemporaryDir folder;
+    QString sceneryPath;
+};
+
+TEST_F(CompositionFiles, OpeningShowsTheRecordsAsIfAddedAndTheFirstChosen)
+{
+    click(form->Button1);
+    openWithKeys(sceneryPath);
+
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    const FileDialogRequest& request = dialogs.fileRequests[0];
+    EXPECT_EQ(request.purpose, FileDialogRequest::Purpose::Open);
+    EXPECT_EQ(request.title, QStringLiteral("Open Composition"));
+    EXPECT_EQ(request.filters, CompositionFilters);
+    EXPECT_TRUE(request.presetPath.isEmpty());
+
+    EXPECT_EQ(composition(), Scenery);
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Rec #0"));
+    // The boxes show the first record, X 300 and W 400 as they are.
+    EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("300"));
+    EXPECT_EQ(form->SpinEdit2->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->SpinEdit3->text(), QStringLiteral("400"));
+    EXPECT_EQ(form->SpinEdit4->text(), QStringLiteral("200"));
+    EXPECT_EQ(form->RadioGroup1->ItemIndex(), Vertical);
+    EXPECT_EQ(form->Label6->color(), 0xFF8000u);
+    EXPECT_EQ(form->Label6->textColor(), 0x007FFFu);
+    EXPECT_EQ(form->Label7->color(), 0xFFFFFFu);
+    EXPECT_EQ(form->Label10->color(), 0xFF0000u);
+    EXPECT_EQ(form->Label10->textColor(), 0x00FFFFu);
+
+    // Outlines over the plain new background, as after "Back Color".
+    Picture background(500, 500);
+    background.fill(0xFF0000);
+    EXPECT_TRUE(PicturesEqual(background, state.BackgroundImage, "opened-background"));
+    Picture overlay(500, 500);
+    RasterSurface surface(overlay);
+    SetUpOverlayFont(surface, 0xFF0000);
+    const std::vector<GradientRect> records = {Scenery.rectangles[0].record, Scenery.rectangles[1].record};
+    RedrawOverlay(surface, background, records, 0xFF0000);
+    EXPECT_TRUE(PicturesEqual(overlay, display(), "opened-display"));
+
+    // The memory image and its flags are not the composition's.
+    Picture black(500, 500);
+    black.fill(0x000000);
+    EXPECT_TRUE(PicturesEqual(black, state.MemoryImage, "opened-memory"));
+    EXPECT_TRUE(state.MemoryImageSaved);
+    EXPECT_FALSE(state.MemoryImageExists);
+    EXPECT_FALSE(state.DisplayIsMemoryImage);
+
+    expectTitle(titleWith("scenery.veltrane"));
+    EXPECT_EQ(form->compositionPath(), sceneryPath);
+    EXPECT_EQ(form->undoStack().undoText(), QStringLiteral("Open scenery.veltrane"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+struct BadFile {
+    const char* name;
+    const char* file;
+    std::optional<QByteArray> contents;  // nothing: the file does not exist
+};
+
+void PrintTo(const BadFile& bad, std::ostream* out)
+{
+    *out << bad.name;
+}
+
+const std::vector<BadFile> badFiles = {
+    {"missing", "missing.veltrane", std::nullopt},
+    {"empty", "empty.veltrane", QByteArray()},
+    {"not JSON", "text.veltrane", QByteArray("Rect#0 at 0, 0\n")},
+    {"truncated", "cut.veltrane", QByteArray("{\"format\": \"veltrane-composition\", \"version\": 1, \"backgr")},
+    {"another format", "other.veltrane",
+     QByteArray(R"({"format": "something-else", "version": 1, "background": "#000000", "rectangles": []})")},
+    {"a version from the future", "future.veltrane",
+     QByteArray(R"({"format": "veltrane-composition", "version": 2, "background": "#000000", "rectangles": []})")},
+    {"an unknown style", "style.veltrane",
+     QByteArray(R"({"format": "veltrane-composition", "version": 1, "background": "#000000", "rectangles": [
+        {"name": "Rect#0", "x": 0, "y": 0, "width": 50, "height": 50, "style": "spiral",
+         "from": "#000000", "to": "#FFFFFF"}]})")},
+};
+
+class OpeningABadFile : public CompositionFiles, public ::testing::WithParamInterface<BadFile> {};
+
+// Whatever is wrong with the file, the reader's message is shown and the
+// window, its title, its attached file and its history stay as they were.
+TEST_P(OpeningABadFile, ShowsTheReadersMessageAndChangesNothing)
+{
+    openWithKeys(sceneryPath);
+    click(form->Button1);
+    dialogs.fileRequests.clear();
+    const QString bad = path(GetParam().file);
+    if (GetParam().contents)
+        writeFile(bad, *GetParam().contents);
+    const MessageBoxRequest expectedBox = readerErrorFor(bad);
+    const WindowComposition before = form->currentComposition();
+    const Picture displayBefore = display();
+    const int steps = form->undoStack().count();
+    const QString title = form->windowTitle();
+
+    dialogs.messageAnswers.push_back(QMessageBox::No);  // the changes to scenery.veltrane are dropped
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    openWithKeys(bad);
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(DescribeBox(dialogs.messages[1]), DescribeBox(expectedBox));
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("veltrane")));
+    EXPECT_EQ(form->currentComposition(), before);
+    EXPECT_TRUE(PicturesEqual(displayBefore, display(), "bad-file-display"));
+    EXPECT_EQ(form->undoStack().count(), steps);
+    EXPECT_EQ(form->windowTitle(), title);
+    EXPECT_EQ(form->compositionPath(), sceneryPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpeningABadFile, ::testing::ValuesIn(badFiles));
+
+// What `veltrane missing.veltrane` does once the window is up.
+TEST_F(CompositionFiles, AMissingFileGivenOnTheCommandLineIsReportedOverTheWindow)
+{
+    const QString missing = path("missing.veltrane");
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    form->openCompositionFile(missing);
+    EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({readerErrorFor(missing)}));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Veltrane V1.0"));
+    EXPECT_TRUE(form->compositionPath().isEmpty());
+    EXPECT_EQ(form->undoStack().count(), 0);
+}
+
+TEST_F(CompositionFiles, SaveAsWritesTheCompositionAndTheTitleFollowsIt)
+{
+    expectTitle(QStringLiteral("Veltrane V1.0"));
+    click(form->Button1);
+    typeInto(form->SpinEdit1, QStringLiteral("700"));
+    // Saved while the box still holds 700: the file keeps what the record holds.
+    const QString saved = path("mine.veltrane");
+    saveWithKeys(saved);
+
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    const FileDialogRequest& request = dialogs.fileRequests[0];
+    EXPECT_EQ(request.purpose, FileDialogRequest::Purpose::Save);
+    EXPECT_EQ(request.title, QStringLiteral("Save Composition As"));
+    EXPECT_EQ(request.filters, CompositionFilters);
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral("veltrane"));
+    EXPECT_TRUE(request.presetPath.isEmpty());
+
+    const Composition expected{0x000000, {{"Rect#0", {700, 0, 750, 50, Horizontal, 0x000000, 0xFFFFFF}}}};
+    EXPECT_EQ(contentsOf(saved), FormatComposition(expected));
+    EXPECT_EQ(ReadCompositionFile(saved), expected);
+    expectTitle(titleWith("mine.veltrane"));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Leaving the box brings 700 to 500, a change of the saved composition.
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
+    expectTitle(titleWith("*mine.veltrane"));
+    press(Qt::Key_Z);
+    expectTitle(titleWith("mine.veltrane"));
+    press(Qt::Key_Y);
+    expectTitle(titleWith("*mine.veltrane"));
+
+    // The next Save As offers the attached file.
+    saveWithKeys(path("again.veltrane"));
+    EXPECT_EQ(dialogs.fileRequests.back().presetPath, saved);
+    expectTitle(titleWith("again.veltrane"));
+    EXPECT_EQ(ReadCompositionFile(path("again.veltrane")),
+              (Composition{0x000000, {{"Rect#0", {500, 0, 550, 50, Horizontal, 0x000000, 0xFFFFFF}}}}));
+}
+
+enum class DiskFault { ReadOnly, Full };
+
+struct SaveFailure {
+    const char* name;
+    DiskFault fault;
+    const char* message;  // %1 is the path
+};
+
+void PrintTo(const SaveFailure& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
+class SavingFails : public CompositionFiles, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(SavingFails, TheOldFileStaysAndNothingIsAttached)
+{
+    const QString disk = path("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    TmpfsMount mount(disk, "size=64k");
+    if (!mount.mounted()) {
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << mount.failure() << "); that needs root";
+    }
+    const QString target = disk + QStringLiteral("/old.veltrane");
+    const QByteArray old = FormatComposition(Scenery);
+    writeFile(target, old);
+    if (GetParam().fault == DiskFault::ReadOnly) {
+        ASSERT_TRUE(mount.remountReadOnly());
+    } else {
+        // Fill every page that is left.
+        QFile filler(disk + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    click(form->Button1);
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    saveWithKeys(target);
+
+    QString message = QString::fromUtf8(GetParam().message);
+    if (message.contains(QStringLiteral("%1")))
+        message = message.arg(QDir::toNativeSeparators(target));
+    EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({ErrorBox(message)}));
+    EXPECT_EQ(contentsOf(target), old);
+    const QStringList left = QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, GetParam().fault == DiskFault::ReadOnly ? QStringList{QStringLiteral("old.veltrane")}
+                                                            : (QStringList{QStringLiteral("filler"),
+                                                                           QStringLiteral("old.veltrane")}));
+    expectTitle(QStringLiteral("Veltrane V1.0"));
+    EXPECT_TRUE(form->compositionPath().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, SavingFails,
+                         ::testing::Values(SaveFailure{"read-only", DiskFault::ReadOnly,
+                                                       "Datei %1 kann nicht erstellt werden."},
+                                           SaveFailure{"full", DiskFault::Full, "Stream-Write-Fehler."}));
+
+// How the composition question is answered when the window closes.
+struct CloseCase {
+    const char* name;
+    bool attach;           // a composition file is attached
+    bool edit;             // the composition is changed after that
+    bool renderToMemory;   // a memory image waits to be saved as well
+    std::optional<QMessageBox::StandardButton> compositionAnswer;  // nothing: not asked
+    std::optional<QMessageBox::StandardButton> memoryAnswer;       // nothing: not asked
+    bool closes;
+    bool fileRewritten;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::vector<CloseCase> closeCases = {
+    {"no file attached: edits are not asked about", false, true, false, std::nullopt, std::nullopt, true, false},
+    {"the attached file is saved: no question", true, false, false, std::nullopt, std::nullopt, true, false},
+    {"Cancel keeps the window open", true, true, false, QMessageBox::Cancel, std::nullopt, false, false},
+    {"No closes without saving", true, true, false, QMessageBox::No, std::nullopt, true, false},
+    {"Yes saves to the attached file and closes", true, true, false, QMessageBox::Yes, std::nullopt, true, true},
+    {"the composition comes first, then the memory image", true, true, true, QMessageBox::Yes, QMessageBox::No, true,
+     true},
+    {"Cancel on the composition asks nothing about the memory image", true, true, true, QMessageBox::Cancel,
+     std::nullopt, false, false},
+};
+
+class ClosingWithAComposition : public CompositionFiles, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingWithAComposition, AsksAboutUnsavedChangesFirst)
+{
+    const CloseCase& c = GetParam();
+    if (c.attach)
+        openWithKeys(sceneryPath);
+    if (c.edit)
+        click(form->Button1);
+    if (c.renderToMemory) {
+        dialogs.messageAnswers.push_back(QMessageBox::Ok);
+        click(form->Button6);
+    }
+    dialogs.messages.clear();
+    const Composition current = composition();
+    const QByteArray fileBefore = contentsOf(sceneryPath);
+
+    std::vector<MessageBoxRequest> expected;
+    if (c.compositionAnswer) {
+        dialogs.messageAnswers.push_back(*c.compositionAnswer);
+        expected.push_back({QStringLiteral("The composition scenery.veltrane has unsaved changes. Save them now?"),
+                            QStringLiteral("Composition Warning"), QMessageBox::Warning,
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel});
+    }
+    if (c.memoryAnswer) {
+        dialogs.messageAnswers.push_back(*c.memoryAnswer);
+        expected.push_back({QStringLiteral("Memory Image not save! Save now?"), QStringLiteral("Memory Warning"),
+                            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                            QMessageBox::Cancel});
+    }
+    form->windowHandle()->close();
+
+    EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes(expected));
+    EXPECT_EQ(form->isVisible(), !c.closes);
+    if (c.fileRewritten) {
+        EXPECT_EQ(ReadCompositionFile(sceneryPath), current);
+    } else {
+        EXPECT_EQ(contentsOf(sceneryPath), fileBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosingWithAComposition, ::testing::ValuesIn(closeCases));
+
+TEST_F(CompositionFiles, ASaveThatFailsWhileClosingKeepsTheWindowOpen)
+{
+    openWithKeys(sceneryPath);
+    click(form->Button1);
+    // The attached file's place is taken by a folder, which is never replaced.
+    ASSERT_TRUE(QFile::remove(sceneryPath));
+    ASSERT_TRUE(QDir().mkdir(sceneryPath));
+    dialogs.messageAnswers.push_back(QMessageBox::Yes);
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    form->windowHandle()->close();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(DescribeBox(dialogs.messages[1]),
+              DescribeBox(ErrorBox(QStringLiteral("Datei %1 kann nicht erstellt werden.")
+                                       .arg(QDir::toNativeSeparators(sceneryPath)))));
+    EXPECT_TRUE(form->isVisible());
+    expectTitle(titleWith("*scenery.veltrane"));
+}
+
+struct OpenAnotherCase {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    bool dialogShown;
+    bool oldFileSaved;
+};
+
+void PrintTo(const OpenAnotherCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OpeningAnother : public CompositionFiles, public ::testing::WithParamInterface<OpenAnotherCase> {};
+
+TEST_P(OpeningAnother, AsksAboutUnsavedChangesBeforeTheDialog)
+{
+    const OpenAnotherCase& c = GetParam();
+    const QString other = path("other.veltrane");
+    const Composition otherComposition{0x00FF00, {{"Only", DefaultRect()}}};
+    WriteCompositionFile(otherComposition, other);
+    openWithKeys(sceneryPath);
+    click(form->Button1);
+    const Composition edited = composition();
+    const QByteArray sceneryBefore = contentsOf(sceneryPath);
+    dialogs.fileRequests.clear();
+
+    dialogs.messageAnswers.push_back(c.answer);
+    if (c.dialogShown)
+        dialogs.fileAnswers.push_back(other);
+    press(Qt::Key_O);
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Composition Warning"));
+    EXPECT_EQ(dialogs.fileRequests.size(), c.dialogShown ? 1u : 0u);
+    EXPECT_EQ(composition(), c.dialogShown ? otherComposition : edited);
+    expectTitle(c.dialogShown ? titleWith("other.veltrane") : titleWith("*scenery.veltrane"));
+    if (c.oldFileSaved) {
+        EXPECT_EQ(ReadCompositionFile(sceneryPath), edited);
+    } else {
+        EXPECT_EQ(contentsOf(sceneryPath), sceneryBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OpeningAnother,
+                         ::testing::Values(OpenAnotherCase{"Cancel opens nothing", QMessageBox::Cancel, false, false},
+                                           OpenAnotherCase{"No drops the changes", QMessageBox::No, true, false},
+                                           OpenAnotherCase{"Yes saves them first", QMessageBox::Yes, true, true}));
+
+// What a file manager delivers when a file is dropped on the window.
+bool dropOnWindow(QWidget* window, const QString& file)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at(250, 250);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(CompositionFiles, ACompositionDroppedOnTheWindowIsOpened)
+{
+    EXPECT_TRUE(dropOnWindow(form.get(), sceneryPath));
+    EXPECT_EQ(composition(), Scenery);
+    expectTitle(titleWith("scenery.veltrane"));
+}
+
+TEST_F(CompositionFiles, OtherFilesAreNotTakenWhenDropped)
+{
+    const QString picture = path("picture.bmp");
+    writeFile(picture, FormatComposition(Scenery));
+    EXPECT_FALSE(dropOnWindow(form.get(), picture));
+    EXPECT_EQ(form->ComboBox1->count(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
