@@ -46,7 +46,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
 
 echo "== installed files"
 for file in /usr/bin/veltrane /usr/share/applications/veltrane.desktop \
-  /usr/share/icons/hicolor/scalable/apps/veltrane.svg; do
+  /usr/share/icons/hicolor/scalable/apps/veltrane.svg /usr/share/mime/packages/veltrane-composition.xml; do
   [[ -f $file ]] || e2e_fail "$file is not installed"
   dpkg -S "$file" >/dev/null || e2e_fail "$file does not belong to the package"
 done
@@ -56,7 +56,17 @@ if command -v desktop-file-validate >/dev/null; then
 else
   echo "  (desktop-file-validate is not installed: desktop entry not validated)"
 fi
-grep -qx "Exec=veltrane" /usr/share/applications/veltrane.desktop || e2e_fail "the desktop entry does not start veltrane"
+grep -qx "Exec=veltrane %f" /usr/share/applications/veltrane.desktop ||
+  e2e_fail "the desktop entry does not start veltrane with the file it is given"
+grep -qx "MimeType=application/x-veltrane-composition;" /usr/share/applications/veltrane.desktop ||
+  e2e_fail "the desktop entry does not declare the composition file type"
+# dpkg's trigger runs update-mime-database where shared-mime-info is installed.
+if [[ -f /usr/share/mime/globs2 ]]; then
+  grep -q '^[0-9]*:application/x-veltrane-composition:\*\.veltrane$' /usr/share/mime/globs2 ||
+    e2e_fail "the MIME database does not know *.veltrane"
+  grep -qx 'application/x-veltrane-composition application/json' /usr/share/mime/subclasses ||
+    e2e_fail "the composition type is not a sub-class of JSON in the MIME database"
+fi
 grep -qx "Icon=veltrane" /usr/share/applications/veltrane.desktop || e2e_fail "the desktop entry names another icon"
 /usr/bin/python3 -c 'import sys, xml.etree.ElementTree as xml
 sys.exit(xml.parse(sys.argv[1]).getroot().tag != "{http://www.w3.org/2000/svg}svg")' \
