@@ -5,7 +5,8 @@
 # bench/benchmark_composition.cpp, and per picture for a batch of 200 copies
 # of it written with --outdir, on every core and on one. The programs take
 # turns, so that other load on the machine falls on all alike; every figure
-# is the median of its runs. Not a test: run it by hand on an idle machine.
+# is the median of its runs, wall-clock (what the targets are set in) and CPU
+# time beside it. Not a test: run it by hand, best on an idle machine.
 # Usage: scripts/measure_render.sh [build folder] [rounds] [batch rounds]
 #        (default: build 30 5)
 set -euo pipefail
@@ -48,16 +49,27 @@ write_benchmark_composition() {
   }'
 }
 
-# Runs a command with its output thrown away; prints its wall-clock time in ms.
-time_ms() {
-  local start=${EPOCHREALTIME/./} end
-  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  end=${EPOCHREALTIME/./}
-  echo "$(((end - start) / 1000)).$(printf '%03d' $(((end - start) % 1000)))"
+# Runs a command with its output thrown away; prints its wall-clock time and
+# its CPU time (user and system, all its threads) in ms. The targets are
+# wall-clock; the CPU time is what other load on a shared machine changes least.
+time_run() {
+  /usr/bin/python3 - "$@" <<'PYTHON'
+import os, subprocess, sys, time
+start = time.perf_counter()
+child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+_, status, usage = os.wait4(child.pid, 0)
+wall = time.perf_counter() - start
+child.returncode = os.waitstatus_to_exitcode(status)
+if child.returncode != 0:
+    sys.exit("failed: " + " ".join(sys.argv[1:]))
+print(f"{wall * 1000:.3f} {(usage.ru_utime + usage.ru_stime) * 1000:.3f}")
+PYTHON
 }
 
+# The median of column $1 of the "wall cpu" lines on standard input.
 median() {
-  sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+  cut -d' ' -f"$1" | sort -n |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 composition=$work/benchmark.veltrane
@@ -78,38 +90,50 @@ done
 echo "One picture, $rounds turns each (plus the renderer's start-up alone and an empty composition):"
 ours=() imagemagick_runs=() startup=() empty=()
 for _ in $(seq "$rounds"); do
-  ours+=("$(time_ms "$renderer" -o "$work/ours.bmp" "$composition")")
-  imagemagick_runs+=("$(time_ms "$imagemagick" -size 500x500 gradient:red-blue "$work/imagemagick.bmp")")
-  startup+=("$(time_ms "$renderer" --version)")
-  empty+=("$(time_ms "$renderer" -o "$work/empty.bmp" "$work/empty.veltrane")")
+  ours+=("$(time_run "$renderer" -o "$work/ours.bmp" "$composition")")
+  imagemagick_runs+=("$(time_run "$imagemagick" -size 500x500 gradient:red-blue "$work/imagemagick.bmp")")
+  startup+=("$(time_run "$renderer" --version)")
+  empty+=("$(time_run "$renderer" -o "$work/empty.bmp" "$work/empty.veltrane")")
 done
 
 echo "Batches of $batch_size, $batch_rounds turns each on $cores cores and on one:"
 batch_all=() batch_one=()
 for _ in $(seq "$batch_rounds"); do
   rm -rf "$work/out" && mkdir "$work/out"
-  batch_all+=("$(time_ms "$renderer" --outdir "$work/out" "$work"/batch/*.veltrane)")
+  batch_all+=("$(time_run "$renderer" --outdir "$work/out" "$work"/batch/*.veltrane)")
   rm -rf "$work/out" && mkdir "$work/out"
-  batch_one+=("$(time_ms "$renderer" -j 1 --outdir "$work/out" "$work"/batch/*.veltrane)")
+  batch_one+=("$(time_run "$renderer" -j 1 --outdir "$work/out" "$work"/batch/*.veltrane)")
 done
 [[ $(find "$work/out" -name '*.bmp' | wc -l) == "$batch_size" ]] ||
   { echo "the batch did not write $batch_size pictures" >&2; exit 1; }
 
-ours_ms=$(printf '%s\n' "${ours[@]}" | median)
-imagemagick_ms=$(printf '%s\n' "${imagemagick_runs[@]}" | median)
-startup_ms=$(printf '%s\n' "${startup[@]}" | median)
-empty_ms=$(printf '%s\n' "${empty[@]}" | median)
-batch_all_ms=$(printf '%s\n' "${batch_all[@]}" | median)
-batch_one_ms=$(printf '%s\n' "${batch_one[@]}" | median)
-awk -v ours="$ours_ms" -v im="$imagemagick_ms" -v startup="$startup_ms" -v empty="$empty_ms" \
-  -v all="$batch_all_ms" -v one="$batch_one_ms" -v n="$batch_size" -v cores="$cores" 'BEGIN {
-  row = "  %-44s %9.2f ms  %-24s %6.3f  %s\n"
-  printf "  %-44s %12s  %-24s %6s  %s\n", "measure", "time", "reference", "ratio", "target"
-  printf row, "one picture, start to file written", ours, sprintf("ImageMagick %.2f ms", im), ours / im, "at most 0.2"
-  printf row, sprintf("batch of %d, per picture (%d cores)", n, cores), all / n, sprintf("ImageMagick %.2f ms", im),
-    all / n / im, "at most 0.05"
-  printf row, sprintf("batch of %d on 1 core / on %d", n, cores), one, sprintf("%.1f ms (speed-up)", all), one / all,
-    "at least 1.6"
-  printf row, "start-up alone (--version)", startup, sprintf("ImageMagick %.2f ms", im), startup / im, ""
-  printf row, "empty composition, start to file written", empty, sprintf("ImageMagick %.2f ms", im), empty / im, ""
+# The wall and the CPU median of each measure's runs.
+medians() {
+  local runs
+  runs=$(printf '%s\n' "$@")
+  echo "$(median 1 <<<"$runs") $(median 2 <<<"$runs")"
+}
+read -r ours_wall ours_cpu <<<"$(medians "${ours[@]}")"
+read -r im_wall im_cpu <<<"$(medians "${imagemagick_runs[@]}")"
+read -r startup_wall startup_cpu <<<"$(medians "${startup[@]}")"
+read -r empty_wall empty_cpu <<<"$(medians "${empty[@]}")"
+read -r all_wall all_cpu <<<"$(medians "${batch_all[@]}")"
+read -r one_wall one_cpu <<<"$(medians "${batch_one[@]}")"
+awk -v n="$batch_size" -v cores="$cores" \
+  -v ours="$ours_wall" -v ours_cpu="$ours_cpu" -v im="$im_wall" -v im_cpu="$im_cpu" \
+  -v startup="$startup_wall" -v startup_cpu="$startup_cpu" -v empty="$empty_wall" -v empty_cpu="$empty_cpu" \
+  -v all="$all_wall" -v all_cpu="$all_cpu" -v one="$one_wall" -v one_cpu="$one_cpu" 'BEGIN {
+  head = "  %-42s %10s %10s %7s   %10s %10s %7s   %s\n"
+  row = "  %-42s %10.2f %10.2f %7.3f   %10.2f %10.2f %7.3f   %s\n"
+  printf "Medians in ms; the reference is ImageMagick making one picture unless said otherwise.\n"
+  printf head, "measure", "wall", "reference", "ratio", "CPU", "reference", "ratio", "target (wall)"
+  printf row, "one picture, start to file written", ours, im, ours / im, ours_cpu, im_cpu, ours_cpu / im_cpu,
+    "ratio at most 0.2"
+  printf row, sprintf("batch of %d, per picture, %d cores", n, cores), all / n, im, all / n / im,
+    all_cpu / n, im_cpu, all_cpu / n / im_cpu, "ratio at most 0.05"
+  printf row, sprintf("batch of %d, 1 core against %d cores", n, cores), one, all, one / all,
+    one_cpu, all_cpu, one_cpu / all_cpu, "ratio (speed-up) at least 1.6"
+  printf row, "start-up alone (--version)", startup, im, startup / im, startup_cpu, im_cpu, startup_cpu / im_cpu, ""
+  printf row, "empty composition, start to file written", empty, im, empty / im, empty_cpu, im_cpu,
+    empty_cpu / im_cpu, ""
 }'
