@@ -1,5 +1,6 @@
 #include "files/atomic_file.h"
 #include "files/composition_file.h"
+#include "support/disk_files.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
@@ -74,21 +75,6 @@ std::optional<std::string> parseFailure(const std::string& text)
         return error.what();
     }
     return std::nullopt;
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(contents), contents.size());
 }
 
 TEST(CompositionFile, TheDocumentedExampleIsTheRecordThatNewAdds)
@@ -529,7 +515,7 @@ TEST_P(CompositionFileWriteFailure, LeavesTheOldFileByteForByte)
         ASSERT_TRUE(mount->remountReadOnly()) << std::strerror(errno);
     }
     ASSERT_FALSE(HasFatalFailure());
-    const QStringList namesBefore = QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList namesBefore = namesIn(place);
 
     const Composition composition = withRecord({"Rect#1", GradientRect{1, 2, 3, 4, Vertical, 0x010203, 0x040506}});
     try {
@@ -538,7 +524,7 @@ TEST_P(CompositionFileWriteFailure, LeavesTheOldFileByteForByte)
     } catch (const FileWriteError& error) {
         EXPECT_EQ(error.kind(), c.kind) << error.what();
     }
-    EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), namesBefore)
+    EXPECT_EQ(namesIn(place), namesBefore)
         << "a temporary file was left behind";
     if (c.target == Target::FullDisk || c.target == Target::ReadOnlyMount) {
         EXPECT_EQ(contentsOf(path), oldContents);
