@@ -71,22 +71,26 @@ e2e_start_xvfb() {
   e2e_fail "could not start Xvfb"
 }
 
-# Starts the program on the Xvfb display; sets APP_PID and WINDOW_ID.
+# Starts the program on the Xvfb display with the arguments after the binary;
+# sets APP_PID and WINDOW_ID once a window captioned E2E_TITLE (by default
+# "Veltrane V1.0") is visible.
 e2e_start_app() {
-  local binary=$1
+  local binary=$1 title=${E2E_TITLE:-Veltrane V1.0} pattern
+  shift
+  pattern=$(printf '%s' "$title" | sed 's/[].[*^$+?(){}|\\]/\\&/g')
   # A sanitized build checks for leaks at exit; the system libraries' own are not ours.
   LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$PWD/scripts/e2e_lsan.supp" \
-    QT_QPA_PLATFORM=xcb "$binary" >"${E2E_LOG:-/dev/null}" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$binary" "$@" >"${E2E_LOG:-/dev/null}" 2>&1 &
   APP_PID=$!
   WINDOW_ID=""
   local waited
   for waited in $(seq 100); do
-    WINDOW_ID=$(xdotool search --onlyvisible --name '^Veltrane V1\.0$' 2>/dev/null | head -n 1 || true)
+    WINDOW_ID=$(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | head -n 1 || true)
     [[ -n $WINDOW_ID ]] && break
     kill -0 "$APP_PID" 2>/dev/null || e2e_fail "the program ended before its window appeared"
     sleep 0.1
   done
-  [[ -n $WINDOW_ID ]] || e2e_fail "no window captioned \"Veltrane V1.0\" appeared"
+  [[ -n $WINDOW_ID ]] || e2e_fail "no window captioned \"$title\" appeared"
   # Let the first paint finish before anyone looks at the pixels.
   sleep 0.5
 }

@@ -296,4 +296,36 @@ TEST_P(UndoRedo, Scenario)
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, UndoRedo, ::testing::ValuesIn(scenarios));
 
+class UndoAndTheMemoryImage : public WindowFixture {};
+
+// The memory image, its flags and a test render are no part of the
+// composition: undo redraws the outlines over the background snapshot, as
+// an edit does, and leaves the rest alone.
+TEST_F(UndoAndTheMemoryImage, UndoLeavesTheMemoryImageAndTheSnapshotAsTheyAre)
+{
+    click(form->Button1);
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    click(form->Button3);  // Test Render: the snapshot under the outlines
+    typeInto(form->SpinEdit1, QStringLiteral("100"));
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    click(form->Button6);  // Render to Memory
+    const Picture memory = state.MemoryImage;
+    const Picture snapshot = state.BackgroundImage;
+    ASSERT_TRUE(state.DisplayIsMemoryImage);
+
+    QTest::keyClick(form->Button6, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(state.RectTable[0], D);
+    EXPECT_TRUE(PicturesEqual(memory, state.MemoryImage, "undo-memory"));
+    EXPECT_TRUE(PicturesEqual(snapshot, state.BackgroundImage, "undo-snapshot"));
+    EXPECT_TRUE(state.MemoryImageExists);
+    EXPECT_FALSE(state.MemoryImageSaved);
+    EXPECT_TRUE(state.DisplayIsMemoryImage);
+    Picture overlay(500, 500);
+    RasterSurface surface(overlay);
+    SetUpOverlayFont(surface, 0x000000);
+    RedrawOverlay(surface, snapshot, std::vector<GradientRect>{D}, 0x000000);
+    EXPECT_TRUE(PicturesEqual(overlay, display(), "undo-over-test-render"));
+    EXPECT_EQ(dialogs.messageAnswers.size(), 0u);
+}
+
 }  // namespace

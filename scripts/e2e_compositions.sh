@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# End-to-end check of composition files and undo with real X input: the
+# program opens a composition given on its command line (the title names
+# it), the middle of three rectangles is removed (the title gets its "*")
+# and Ctrl+Z brings it back, Ctrl+Shift+S saves the composition through the
+# real file dialog under a name typed without its suffix, and the saved file
+# holds the three rectangles with their names. After Test Render a right
+# click on the picture opens the context menu, which the screenshot shows;
+# Close then ends the program without a question.
+# Usage: scripts/e2e_compositions.sh [path/to/veltrane] [screenshot.png]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/e2e_common.sh
+
+e2e_prepare compositions "$@"
+work=$(mktemp -d)
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+
+list=(580 18)
+picture_spot=(150 150)
+
+# Three named rectangles over dark blue.
+cat >"$work/scene.veltrane" <<'JSON'
+{
+  "format": "veltrane-composition",
+  "version": 1,
+  "background": "#102040",
+  "rectangles": [
+    { "name": "Sky", "x": 0, "y": 0, "width": 500, "height": 200,
+      "style": "vertical", "from": "#2040C0", "to": "#C0E0FF" },
+    { "name": "Sea", "x": 0, "y": 200, "width": 500, "height": 150,
+      "style": "horizontal", "from": "#004080", "to": "#0080C0" },
+    { "name": "Sand", "x": 0, "y": 350, "width": 500, "height": 150,
+      "style": "diagonal1", "from": "#C0A060", "to": "#FFE0A0" }
+  ]
+}
+JSON
+
+# Waits up to ten seconds for the main window's title as desktops show it.
+expect_title() {
+  local shown="" waited
+  for waited in $(seq 100); do
+    shown=$(xdotool getwindowname "$WINDOW_ID" 2>/dev/null || true)
+    [[ $shown == "$1" ]] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the window is titled \"$shown\", expected \"$1\""
+}
+
+echo "== veltrane scene.veltrane opens the composition"
+e2e_start_xvfb
+E2E_TITLE="scene.veltrane — Veltrane V1.0" e2e_start_app "$binary" "$work/scene.veltrane"
+
+echo "== Remove the middle rectangle, Sea"
+e2e_click "${list[@]}"
+xdotool key Down Return
+sleep 0.3
+e2e_click "${remove_button[@]}"
+[[ -n $(e2e_wait_for_window "Confirm Delete") ]] || e2e_fail "Remove asked no question"
+xdotool key Return
+e2e_wait_until_gone "Confirm Delete"
+expect_title "*scene.veltrane — Veltrane V1.0"
+
+echo "== Ctrl+Z brings it back, and the composition is the saved one again"
+# Without a window manager the closed box leaves the keyboard focus nowhere;
+# the user's click on the window gives it back.
+xdotool windowfocus --sync "$WINDOW_ID"
+xdotool key ctrl+z
+expect_title "scene.veltrane — Veltrane V1.0"
+
+echo "== Ctrl+Shift+S saves it through the file dialog"
+xdotool key ctrl+shift+s
+[[ -n $(e2e_wait_for_window "Save Composition As") ]] || e2e_fail "Ctrl+Shift+S opened no file dialog"
+# The dialog maps before it takes keys; typing at once can lose the first characters.
+sleep 1
+xdotool type --delay 20 "$work/saved"
+xdotool key Return
+e2e_wait_until_gone "Save Composition As"
+expect_title "saved.veltrane — Veltrane V1.0"
+[[ -f $work/saved.veltrane ]] || e2e_fail "no file at $work/saved.veltrane: $(ls "$work")"
+[[ $(ls "$work") == $'saved.veltrane\nscene.veltrane' ]] || e2e_fail "unexpected files: $(ls "$work")"
+/usr/bin/python3 - "$work/scene.veltrane" "$work/saved.veltrane" <<'PYTHON' ||
+import json, sys
+opened, saved = (json.load(open(path)) for path in sys.argv[1:])
+if opened != saved:
+    sys.exit("saved %s\nopened %s" % (saved, opened))
+PYTHON
+  e2e_fail "the saved composition is not the one opened"
+
+echo "== Test Render, then a right click on the picture opens the context menu over it"
+e2e_click "${test_render_button[@]}"
+[[ -n $(e2e_wait_for_window "System Result") ]] || e2e_fail "Test Render did not report \"Operation complete!\""
+xdotool key Return
+e2e_wait_until_gone "System Result"
+# The window lies at 196, 121 (no window manager moves it); the menu opens
+# down and right of the click, over the picture.
+menu_x=$((196 + 8 + ${picture_spot[0]} + 40))
+menu_y=$((121 + 8 + ${picture_spot[1]} + 12))
+import -window root "$work/screen.png"
+[[ $(e2e_pixel "$work/screen.png" "$menu_x" "$menu_y") != 255,255,255 ]] ||
+  e2e_fail "the picture is white where the menu will be; the check below would prove nothing"
+xdotool mousemove --window "$WINDOW_ID" "${picture_spot[@]}" click 3
+sleep 0.7
+import -window root "$work/screen.png"
+convert "$work/screen.png" -crop 651x513+196+121 +repage "$screenshot"
+[[ $(e2e_pixel "$work/screen.png" "$menu_x" "$menu_y") == 255,255,255 ]] ||
+  e2e_fail "no menu opened over the picture"
+xdotool key Escape
+sleep 0.3
+
+echo "== Close ends the program without a question"
+e2e_click "${close_button[@]}"
+e2e_wait_for_exit
+[[ $APP_EXIT_CODE == 0 ]] || e2e_fail "after Close the program is $APP_EXIT_CODE"
+
+echo "PASS (screenshot: $screenshot)"

@@ -1,0 +1,178 @@
+#include "app/composition_menu.h"
+#include "support/window_fixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct MenuItem {
+    std::string text;
+    std::string spoken;
+    bool enabled;
+    std::vector<std::string> keys;
+};
+
+std::vector<std::string> keysOf(const QAction* action)
+{
+    std::vector<std::string> keys;
+    for (const QKeySequence& key : action->shortcuts())
+        keys.push_back(key.toString(QKeySequence::PortableText).toStdString());
+    return keys;
+}
+
+// What the open menu offers, as a screen reader and the eye see it.
+std::vector<MenuItem> itemsOf(QMenu* menu)
+{
+    std::vector<MenuItem> items;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface* child = accessible->child(i);
+        if (child->role() == QAccessible::Separator)
+            continue;
+        const QAction* action = menu->actions().at(i);
+        items.push_back({action->text().toStdString(), child->text(QAccessible::Name).toStdString(),
+                         action->isEnabled(), keysOf(action)});
+    }
+    return items;
+}
+
+class CompositionMenuTest : public WindowFixture {
+protected:
+    // Runs `inside` once a menu is open, then closes it with Escape if it is still open.
+    void whenMenuOpens(std::function<void(QMenu*)> inside)
+    {
+        menuSeen = nullptr;
+        QTimer::singleShot(0, form.get(), [this, inside] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            menuSeen = menu;
+            inside(menu);
+            if (menu->isVisible())
+                QTest::keyClick(menu, Qt::Key_Escape);
+        });
+    }
+
+    void rightClickPicture()
+    {
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          form->Image1->mapTo(form.get(), QPoint(250, 250)));
+    }
+
+    const CompositionMenu* ours() const { return &form->compositionMenu(); }
+
+    QMenu* menuSeen = nullptr;
+};
+
+TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWithTheirKeys)
+{
+    click(form->Button1);
+    std::vector<MenuItem> items;
+    whenMenuOpens([&](QMenu* menu) { items = itemsOf(menu); });
+    rightClickPicture();
+    ASSERT_EQ(menuSeen, ours());
+    const std::vector<MenuItem> expected = {
+        {"&Open…", "Open…", true, {"Ctrl+O"}},
+        {"Save Composition &As…", "Save Composition As…", true, {"Ctrl+Shift+S"}},
+        {"&Undo New Rect#0", "Undo New Rect#0", true, {"Ctrl+Z"}},
+        {"&Redo", "Redo", false, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+    };
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].text, expected[i].text);
+        EXPECT_EQ(items[i].spoken, expected[i].spoken);
+        EXPECT_EQ(items[i].enabled, expected[i].enabled) << expected[i].text;
+        // The platform's own keys for the command come as well.
+        EXPECT_THAT(items[i].keys, ::testing::IsSupersetOf(expected[i].keys)) << expected[i].text;
+    }
+    EXPECT_EQ(state.RectCount, 1);
+}
+
+struct KeyboardCase {
+    const char* name;
+    std::function<QWidget*(TForm1&)> focus;
+    bool shiftF10;  // else the Menu key, which X11 delivers as a context menu event
+};
+
+void PrintTo(const KeyboardCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KeyboardMenu : public CompositionMenuTest, public ::testing::WithParamInterface<KeyboardCase> {};
+
+// Opened from the keyboard and worked with the keyboard alone: the menu
+// opens, Down moves to an item and Return runs it.
+TEST_P(KeyboardMenu, OpensAndRunsUndoWithoutTheMouse)
+{
+    click(form->Button1);
+    QWidget* control = GetParam().focus(*form);
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(control->hasFocus());
+    whenMenuOpens([](QMenu* menu) {
+        // Open…, Save Composition As…, Undo.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    if (GetParam().shiftF10) {
+        QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(control, &menuKey);
+    }
+    EXPECT_EQ(menuSeen, ours());
+    EXPECT_EQ(state.RectCount, 0) << "Undo did not take back New";
+}
+
+const std::vector<KeyboardCase> keyboardCases = {
+    {"Shift+F10 in the list", [](TForm1& f) -> QWidget* { return f.ComboBox1; }, true},
+    {"Shift+F10 in the X box", [](TForm1& f) -> QWidget* { return f.SpinEdit1; }, true},
+    {"Shift+F10 on a button", [](TForm1& f) -> QWidget* { return f.Button3; }, true},
+    {"the Menu key in the list", [](TForm1& f) -> QWidget* { return f.ComboBox1; }, false},
+    {"the Menu key in the H box", [](TForm1& f) -> QWidget* { return f.SpinEdit4; }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controls, KeyboardMenu, ::testing::ValuesIn(keyboardCases));
+
+// A right click into a box keeps the box's own editing menu.
+TEST_F(CompositionMenuTest, ARightClickIntoABoxShowsItsEditingMenu)
+{
+    whenMenuOpens([](QMenu*) {});
+    QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      form->SpinEdit1->mapTo(form.get(), QPoint(10, 10)));
+    ASSERT_NE(menuSeen, nullptr);
+    EXPECT_NE(menuSeen, ours());
+}
+
+// The window's keys reach it from inside a box, which takes no Ctrl+O or
+// Ctrl+Shift+S of its own.
+TEST_F(CompositionMenuTest, OpenAndSaveAsKeysWorkWhileTypingInABox)
+{
+    click(form->Button1);
+    typeInto(form->SpinEdit2, QStringLiteral("12"));
+    dialogs.fileAnswers.push_back(std::nullopt);
+    QTest::keyClick(form->SpinEdit2, Qt::Key_O, Qt::ControlModifier);
+    dialogs.fileAnswers.push_back(std::nullopt);
+    QTest::keyClick(form->SpinEdit2, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_EQ(dialogs.fileRequests[0].purpose, FileDialogRequest::Purpose::Open);
+    EXPECT_EQ(dialogs.fileRequests[1].purpose, FileDialogRequest::Purpose::Save);
+    EXPECT_EQ(form->SpinEdit2->text(), QStringLiteral("12"));
+}
+
+}  // namespace
