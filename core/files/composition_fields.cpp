@@ -34,12 +34,12 @@ const QString ColorExpectation = QStringLiteral("a colour \"#RRGGBB\" (six hexad
     throw CompositionFieldFault{path, message};
 }
 
-QString joined(const Keys& keys, const QString& separator)
+QString joined(const Keys& keys)
 {
     QStringList names;
     for (const QLatin1StringView key : keys)
         names << key;
-    return names.join(separator);
+    return names.join(QStringLiteral(", "));
 }
 
 // A long string is cut so that one message stays one readable line.
@@ -77,7 +77,7 @@ public:
         for (auto member = object.begin(); member != object.end(); ++member)
             if (std::find(keys.begin(), keys.end(), member.key()) == keys.end())
                 fault(memberPath(path_, member.key()),
-                      QStringLiteral("unknown key; expected only %1").arg(joined(keys, QStringLiteral(", "))));
+                      QStringLiteral("unknown key; expected only %1").arg(joined(keys)));
     }
 
     QString path(QLatin1StringView key) const { return memberPath(path_, QString(key)); }
@@ -152,7 +152,7 @@ std::string readName(const ObjectReader& rect)
 NamedRect readRect(const QJsonValue& value, const QString& path)
 {
     if (!value.isObject())
-        expected(path, QStringLiteral("an object with the keys ") + joined(RectKeys, QStringLiteral(", ")), value);
+        expected(path, QStringLiteral("an object with the keys ") + joined(RectKeys), value);
     const ObjectReader rect(value.toObject(), path, RectKeys);
     NamedRect named;
     named.name = readName(rect);
