@@ -25,7 +25,7 @@ export QT_QPA_PLATFORM=offscreen
 # of a second. A 2 s timeout per input and a 64 MB limit per allocation turn
 # any loop or scratch picture that follows the coordinates into a failure.
 build-fuzz/fuzz/render_fuzzer -max_total_time="$render_seconds" -timeout=2 -malloc_limit_mb=64 -rss_limit_mb=2048 \
-  -max_len=512 -print_final_stats=1 "$work_corpus" fuzz/corpus
+  -max_len=512 -print_final_stats=1 "$work_corpus" fuzz/corpus/render
 
 # A file is read in one pass over at most 1 MiB; 8 KB holds 51 records with
 # room to spare, and the limits turn any loop or copy that grows with the
