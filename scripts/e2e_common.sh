@@ -185,6 +185,17 @@ e2e_wait_for_window() {
   echo "$id"
 }
 
+# Waits up to twenty seconds until the window with this id is no longer shown
+# (a box whose caption the main window shares).
+e2e_wait_until_closed() {
+  local waited
+  for waited in $(seq 200); do
+    [[ $(xwininfo -id "$1" 2>/dev/null || true) == *IsViewable* ]] || return 0
+    sleep 0.1
+  done
+  e2e_fail "window $1 is still open"
+}
+
 # Waits up to twenty seconds until no visible window has this caption.
 e2e_wait_until_gone() {
   local waited

@@ -199,11 +199,7 @@ if [[ $(id -u) == 0 ]]; then
   [[ -z $(xdotool search --onlyvisible --name '^System Result$' 2>/dev/null || true) ]] ||
     e2e_fail "saving onto a device reported success"
   xdotool key Return
-  for waited in $(seq 200); do
-    xwininfo -id "$error_box" 2>/dev/null | grep -q IsViewable || break
-    sleep 0.1
-  done
-  ! xwininfo -id "$error_box" 2>/dev/null | grep -q IsViewable || e2e_fail "the error box is still open"
+  e2e_wait_until_closed "$error_box"
   [[ -c $device && $(stat -c '%t,%T %a' "$device") == "1,3 666" ]] ||
     e2e_fail "the device node became $(stat -c '%F %t,%T %a' "$device")"
   [[ $(ls "$work" | tr '\n' ' ') == "device on-screen.png others-picture saved-picture " ]] ||

@@ -45,12 +45,13 @@ XML
 e2e_start_xvfb
 openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
 openbox_pid=$!
+wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true) == *"window id"* ]]; }
 for waited in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  wm_running && break
   kill -0 "$openbox_pid" 2>/dev/null || e2e_fail "openbox ended: $(cat "$work/openbox.log")"
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || e2e_fail "openbox did not start"
+wm_running || e2e_fail "openbox did not start"
 e2e_start_app "$binary"
 
 # One number of a "name = a, b, c" property line, counted from 1.
@@ -69,23 +70,18 @@ expect_box() {
   echo "   \"$1\": $(xprop -id "$box" _NET_WM_NAME)"
 }
 
-# Waits until window $1 is no longer shown.
-wait_until_closed() {
-  for waited in $(seq 200); do
-    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-    sleep 0.1
-  done
-  e2e_fail "window $1 is still open"
-}
-
 echo "== the frame and the client area"
 expect_box "Veltrane V1.0"
 [[ $box == "$WINDOW_ID" ]] || e2e_fail "the main window is not the one captioned \"Veltrane V1.0\""
+# The frame: the client window's ancestor that is a child of the root window.
+parent_line() { xwininfo -id "$1" -children | awk '/Parent window id:/'; }
 frame=$WINDOW_ID
-until xwininfo -id "$frame" -tree | grep -q "Parent window id: .*(the root window)"; do
-  frame=$(xwininfo -id "$frame" -tree | awk '/Parent window id:/ { print $4 }')
-  [[ -n $frame ]] || e2e_fail "cannot find the frame around the window"
+for level in 1 2 3 4; do
+  [[ $(parent_line "$frame") == *"(the root window)"* ]] && break
+  frame=$(parent_line "$frame" | awk '{ print $4 }')
+  [[ $frame =~ ^0x[0-9a-f]+$ && $frame != 0x0 ]] || e2e_fail "cannot find the frame around the window"
 done
+[[ $(parent_line "$frame") == *"(the root window)"* ]] || e2e_fail "cannot find the frame around the window"
 [[ $frame != "$WINDOW_ID" ]] || e2e_fail "openbox did not frame the window"
 field() { xwininfo -id "$1" | awk -F: -v key="$2" '$1 ~ key { gsub(/ /, "", $2); print $2 }'; }
 frame_x=$(field "$frame" "Absolute upper-left X")
@@ -111,33 +107,33 @@ echo "== every box and dialog is captioned exactly its title"
 e2e_click "${show_memory_image_button[@]}"
 expect_box "Memory Error"
 xdotool key Return
-wait_until_closed "$box"
+e2e_wait_until_closed "$box"
 
 e2e_click "${back_color_label[@]}"
 expect_box "Select Color"
 xdotool key Escape
-wait_until_closed "$box"
+e2e_wait_until_closed "$box"
 
 # The 52nd New finds every rectangle in use; its box carries the main window's caption.
 xdotool mousemove --window "$WINDOW_ID" "${new_button[@]}" click --repeat 52 --delay 100 1
 expect_box "Veltrane V1.0" "$WINDOW_ID"
 xdotool key Return
-wait_until_closed "$box"
+e2e_wait_until_closed "$box"
 
 e2e_click "${remove_button[@]}"
 expect_box "Confirm Delete"
 xdotool key n
-wait_until_closed "$box"
+e2e_wait_until_closed "$box"
 
 e2e_click "${render_to_memory_button[@]}"
 expect_box "System Result"
 xdotool key Return
-wait_until_closed "$box"
+e2e_wait_until_closed "$box"
 
 e2e_click "${save_button[@]}"
 expect_box "Save As"
 xdotool key Escape
-wait_until_closed "$box"
+e2e_wait_until_closed "$box"
 
 echo "== the close box asks about the unsaved memory image; Escape keeps the window"
 # The Clearlooks close box: the last button of the title bar, 11 pixels in from
@@ -146,9 +142,9 @@ xdotool mousemove $((frame_x + $(field "$frame" Width) - 11)) $((frame_y + top /
 expect_box "Memory Warning"
 import -window root "$screenshot"
 xdotool key Escape
-wait_until_closed "$box"
+e2e_wait_until_closed "$box"
 kill -0 "$APP_PID" 2>/dev/null || e2e_fail "the program ended although the question was cancelled"
-xwininfo -id "$WINDOW_ID" | grep -q IsViewable || e2e_fail "the main window is gone although the question was cancelled"
+[[ $(xwininfo -id "$WINDOW_ID") == *IsViewable* ]] || e2e_fail "the main window is gone although the question was cancelled"
 
 echo "== Alt+F4 asks the same question; No ends the program"
 xdotool windowactivate --sync "$WINDOW_ID"
