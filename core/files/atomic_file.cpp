@@ -103,10 +103,8 @@ void WriteFileAtomically(const QString& path, std::span<const char> bytes)
 
     const auto size = static_cast<qint64>(bytes.size());
     // A full disk can show as a short write without an error; the unfinished
-    // file is discarded when `file` goes out of scope uncommitted. A small file
-    // stays in QSaveFile's buffer until flushed, and commit() would rename it
-    // over the old file even when flushing it failed.
-    if (file.write(bytes.data(), size) != size || !file.flush())
+    // file is discarded when `file` goes out of scope uncommitted.
+    if (file.write(bytes.data(), size) != size)
         throw FileWriteError(Kind::WriteFailed, path, file.errorString());
     // A small file waits in QSaveFile's buffer, and commit() (Qt 6.4) renames
     // it over the target even when writing the buffer out fails: an empty file
