@@ -75,16 +75,24 @@ private:
     bool showProgress_;
 };
 
-}  // namespace
+// What one worker renders and encodes into, kept from one composition to the
+// next: fresh pictures of this size cost more in page faults than in drawing.
+struct Workspace {
+    Picture picture;
+    QByteArray file;
+};
 
-QString RenderOne(const RenderOptions& options, const QString& input)
+// Returns an empty string when the picture was written, else the one-line
+// reason, which names the input and, for a record that cannot be drawn, the record.
+QString renderOne(const RenderOptions& options, const QString& input, Workspace& workspace)
 {
     Composition composition;
     try {
         composition = readInput(input);
-        const Picture picture = RenderComposition(composition);
+        RenderComposition(composition, workspace.picture);
         const QString output = OutputPathFor(options, input);
-        WritePictureOutput(output, EncodePicture(picture, OutputFormat(options, output)));
+        EncodePicture(workspace.picture, OutputFormat(options, output), workspace.file);
+        WritePictureOutput(output, workspace.file);
     } catch (const RecordNotDrawable& error) {
         return undrawableRecord(input, composition, error.slot());
     } catch (const std::exception& error) {
@@ -92,6 +100,8 @@ QString RenderOne(const RenderOptions& options, const QString& input)
     }
     return {};
 }
+
+}  // namespace
 
 bool RenderBatch(const RenderOptions& options, bool showProgress)
 {
@@ -106,8 +116,9 @@ bool RenderBatch(const RenderOptions& options, bool showProgress)
     std::atomic<qsizetype> next{0};
     std::atomic<bool> allWritten{true};
     const auto work = [&] {
+        Workspace workspace;
         for (qsizetype i = next++; i < total; i = next++) {
-            const QString error = RenderOne(options, options.inputs[i]);
+            const QString error = renderOne(options, options.inputs[i], workspace);
             if (!error.isEmpty())
                 allWritten = false;
             report.finished(error);

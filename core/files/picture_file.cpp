@@ -28,10 +28,19 @@ QByteArray encodePng(const Picture& picture)
 
 QByteArray EncodePicture(const Picture& picture, PictureFormat format)
 {
-    if (format == PictureFormat::Png)
-        return encodePng(picture);
-    const std::vector<std::uint8_t> bitmap = EncodeBitmap(picture);
-    return QByteArray(reinterpret_cast<const char*>(bitmap.data()), static_cast<qsizetype>(bitmap.size()));
+    QByteArray file;
+    EncodePicture(picture, format, file);
+    return file;
+}
+
+void EncodePicture(const Picture& picture, PictureFormat format, QByteArray& file)
+{
+    if (format == PictureFormat::Png) {
+        file = encodePng(picture);
+        return;
+    }
+    file.resize(static_cast<qsizetype>(BitmapFileSize(picture)));
+    WriteBitmap(picture, std::span(reinterpret_cast<std::uint8_t*>(file.data()), static_cast<std::size_t>(file.size())));
 }
 
 void SavePictureFile(const Picture& picture, const QString& path, PictureFormat format)

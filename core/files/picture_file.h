@@ -10,6 +10,8 @@ enum class PictureFormat { Bmp, Png };
 // The picture's file contents: the 24-bit bitmap the window saves, or a PNG
 // of the same pixels.
 QByteArray EncodePicture(const Picture& picture, PictureFormat format);
+// The same into `file`, reusing its memory where it can.
+void EncodePicture(const Picture& picture, PictureFormat format, QByteArray& file);
 
 // Writes the picture under exactly `path`, whatever its extension, through
 // WriteFileAtomically. Throws FileWriteError.

@@ -1,5 +1,8 @@
 #include "graphics/bitmap_file.h"
 
+#include <algorithm>
+#include <cassert>
+
 namespace {
 
 void putLittleEndian(std::uint8_t* at, std::uint32_t value, int byteCount)
@@ -8,17 +11,27 @@ void putLittleEndian(std::uint8_t* at, std::uint32_t value, int byteCount)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+std::size_t bitmapRowSize(const Picture& picture)
+{
+    return (static_cast<std::size_t>(picture.width()) * 3 + 3) / 4 * 4;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> EncodeBitmap(const Picture& picture)
+std::size_t BitmapFileSize(const Picture& picture)
+{
+    return BitmapHeaderSize + bitmapRowSize(picture) * static_cast<std::size_t>(picture.height());
+}
+
+void WriteBitmap(const Picture& picture, std::span<std::uint8_t> file)
 {
     const std::size_t width = static_cast<std::size_t>(picture.width());
     const std::size_t height = static_cast<std::size_t>(picture.height());
-    const std::size_t rowSize = (width * 3 + 3) / 4 * 4;
-    const std::size_t pixelDataSize = rowSize * height;
+    const std::size_t rowSize = bitmapRowSize(picture);
+    assert(file.size() == BitmapFileSize(picture));
 
-    std::vector<std::uint8_t> file(BitmapHeaderSize + pixelDataSize, 0);
     std::uint8_t* header = file.data();
+    std::fill_n(header, BitmapHeaderSize, std::uint8_t{0});
     header[0] = 'B';
     header[1] = 'M';
     putLittleEndian(header + 2, static_cast<std::uint32_t>(file.size()), 4);
@@ -28,10 +41,10 @@ std::vector<std::uint8_t> EncodeBitmap(const Picture& picture)
     putLittleEndian(header + 22, static_cast<std::uint32_t>(height), 4);  // positive: bottom row first
     putLittleEndian(header + 26, 1, 2);
     putLittleEndian(header + 28, 24, 2);
-    putLittleEndian(header + 34, static_cast<std::uint32_t>(pixelDataSize), 4);
+    putLittleEndian(header + 34, static_cast<std::uint32_t>(rowSize * height), 4);
     // Compression, pixels per metre and colour counts stay 0.
 
-    std::uint8_t* out = file.data() + BitmapHeaderSize;
+    std::uint8_t* out = header + BitmapHeaderSize;
     for (std::size_t y = height; y-- > 0;) {
         const Pixel* row = picture.row(static_cast<int>(y));
         for (std::size_t x = 0; x < width; ++x) {
@@ -40,7 +53,14 @@ std::vector<std::uint8_t> EncodeBitmap(const Picture& picture)
             out[3 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
             out[3 * x + 2] = static_cast<std::uint8_t>(pixel >> 16);
         }
+        std::fill(out + 3 * width, out + rowSize, std::uint8_t{0});
         out += rowSize;
     }
+}
+
+std::vector<std::uint8_t> EncodeBitmap(const Picture& picture)
+{
+    std::vector<std::uint8_t> file(BitmapFileSize(picture));
+    WriteBitmap(picture, file);
     return file;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 inline constexpr std::size_t BitmapHeaderSize = 54;
@@ -12,3 +13,8 @@ inline constexpr std::size_t BitmapHeaderSize = 54;
 // (no colour table, zero pixels per metre) and the rows bottom-up, each pixel
 // as blue, green, red, each row padded to a multiple of four bytes.
 std::vector<std::uint8_t> EncodeBitmap(const Picture& picture);
+
+// The same into a buffer the caller keeps, so a batch reuses one: `file`
+// must hold exactly BitmapFileSize(picture) bytes.
+std::size_t BitmapFileSize(const Picture& picture);
+void WriteBitmap(const Picture& picture, std::span<std::uint8_t> file);

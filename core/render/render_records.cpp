@@ -25,13 +25,20 @@ void RenderRecords(RasterSurface& display, std::span<const GradientRect> records
 
 Picture RenderComposition(const Composition& composition)
 {
+    Picture picture;
+    RenderComposition(composition, picture);
+    return picture;
+}
+
+void RenderComposition(const Composition& composition, Picture& picture)
+{
     std::vector<GradientRect> records;
     records.reserve(composition.rectangles.size());
     for (const NamedRect& entry : composition.rectangles)
         records.push_back(entry.record);
-    Picture picture(PictureSize, PictureSize);
+    if (picture.width() != PictureSize || picture.height() != PictureSize)
+        picture = Picture(PictureSize, PictureSize);
     RasterSurface display(picture);
     FillWithBackColor(display, composition.background);
     RenderRecords(display, records);
-    return picture;
 }

@@ -26,3 +26,6 @@ void RenderRecords(RasterSurface& display, std::span<const GradientRect> records
 // What Test Render shows for the composition: a PictureSize square in the
 // background colour with every record rendered over it. Throws RecordNotDrawable.
 Picture RenderComposition(const Composition& composition);
+// The same drawn into `picture`, which becomes a PictureSize square; a batch
+// passes the same picture every time and saves allocating one.
+void RenderComposition(const Composition& composition, Picture& picture);
