@@ -1,30 +1,8 @@
 #include "files/picture_file.h"
 
 #include "files/atomic_file.h"
+#include "files/png_file.h"
 #include "graphics/bitmap_file.h"
-
-#include <QBuffer>
-#include <QImage>
-
-#include <stdexcept>
-
-namespace {
-
-QByteArray encodePng(const Picture& picture)
-{
-    // The pixels are QImage's RGB32 words already; the image only borrows them.
-    const QImage image(reinterpret_cast<const uchar*>(picture.bits()), picture.width(), picture.height(),
-                       static_cast<qsizetype>(picture.width()) * static_cast<qsizetype>(sizeof(Pixel)),
-                       QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw std::runtime_error("the PNG encoder refused the picture");
-    return bytes;
-}
-
-}  // namespace
 
 QByteArray EncodePicture(const Picture& picture, PictureFormat format)
 {
@@ -36,7 +14,7 @@ QByteArray EncodePicture(const Picture& picture, PictureFormat format)
 void EncodePicture(const Picture& picture, PictureFormat format, QByteArray& file)
 {
     if (format == PictureFormat::Png) {
-        file = encodePng(picture);
+        file = EncodePng(picture);
         return;
     }
     file.resize(static_cast<qsizetype>(BitmapFileSize(picture)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/clip.h"
 #include "graphics/picture.h"
 
 #include <algorithm>
@@ -23,4 +24,25 @@ inline void fillPixels(Pixel* out, std::ptrdiff_t count, Pixel pixel)
     }
 #endif
     std::fill(out + i, out + std::max(count, i), pixel);
+}
+
+// The pixels of `area` in one colour.
+inline void fillArea(Picture& picture, PixelArea area, TColor color)
+{
+    const Pixel pixel = PixelFromColor(color);
+    if (area.width() == 1) {
+        // An outline's side: one pixel per row, not worth a fill call each.
+        const std::ptrdiff_t stride = picture.width();
+        Pixel* const column = picture.row(area.top) + area.left;
+        for (std::ptrdiff_t row = 0; row < area.height(); ++row)
+            column[row * stride] = pixel;
+        return;
+    }
+    for (int y = area.top; y < area.bottom; ++y)
+        fillPixels(picture.row(y) + area.left, area.width(), pixel);
+}
+
+inline void fillClipped(Picture& picture, WideInt left, WideInt top, WideInt right, WideInt bottom, TColor color)
+{
+    fillArea(picture, clipArea(left, top, right, bottom, picture.width(), picture.height()), color);
 }

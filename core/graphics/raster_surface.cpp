@@ -2,7 +2,6 @@
 
 #include "graphics/clip.h"
 #include "graphics/pixel_fill.h"
-#include "graphics/text_rasterizer.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,26 +9,6 @@
 #include <utility>
 
 namespace {
-
-void fillArea(Picture& picture, PixelArea area, TColor color)
-{
-    const Pixel pixel = PixelFromColor(color);
-    if (area.width() == 1) {
-        // An outline's side: one pixel per row, not worth a fill call each.
-        const std::ptrdiff_t stride = picture.width();
-        Pixel* const column = picture.row(area.top) + area.left;
-        for (std::ptrdiff_t row = 0; row < area.height(); ++row)
-            column[row * stride] = pixel;
-        return;
-    }
-    for (int y = area.top; y < area.bottom; ++y)
-        fillPixels(picture.row(y) + area.left, area.width(), pixel);
-}
-
-void fillClipped(Picture& picture, WideInt left, WideInt top, WideInt right, WideInt bottom, TColor color)
-{
-    fillArea(picture, clipArea(left, top, right, bottom, picture.width(), picture.height()), color);
-}
 
 // Indices rather than a moving pointer: the step after the last pixel may
 // point outside the picture, which an index may and a pointer may not.
@@ -123,32 +102,6 @@ void RasterSurface::LineTo(std::int64_t x, std::int64_t y)
         stampWalk<std::uint64_t>(bits, first, majorStep, minorStep, walk, pixel);
     } else {
         stampWalk<WideUInt>(bits, first, majorStep, minorStep, walk, pixel);
-    }
-}
-
-void RasterSurface::TextOut(std::int64_t x, std::int64_t y, std::string_view text)
-{
-    if (text.empty())
-        return;
-    const std::shared_ptr<const TextMask> mask = rasterizeText(font, text);
-    Picture& target = *picture_;
-    if (brush.style == BrushStyle::Solid)
-        fillClipped(target, x, y, static_cast<WideInt>(x) + mask->cellWidth,
-                    static_cast<WideInt>(y) + mask->cellHeight, brush.color);
-
-    const WideInt maskLeft = static_cast<WideInt>(x) + mask->left;
-    const WideInt maskTop = static_cast<WideInt>(y) + mask->top;
-    const PixelArea area =
-        clipArea(maskLeft, maskTop, maskLeft + mask->width, maskTop + mask->height, target.width(), target.height());
-    const Pixel pixel = PixelFromColor(font.color);
-    const int firstColumn = static_cast<int>(area.left - maskLeft);
-    for (int row = area.top; row < area.bottom; ++row) {
-        const std::uint8_t* ink = mask->inkRow(static_cast<int>(row - maskTop)) + firstColumn;
-        Pixel* pixels = target.row(row);
-        for (int column = area.left; column < area.right; ++column, ++ink) {
-            if (*ink != 0)
-                pixels[column] = pixel;
-        }
     }
 }
 
