@@ -45,7 +45,7 @@ echo "== install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
 
 echo "== installed files"
-for file in /usr/bin/veltrane /usr/share/applications/veltrane.desktop \
+for file in /usr/bin/veltrane /usr/bin/veltrane-render /usr/share/applications/veltrane.desktop \
   /usr/share/icons/hicolor/scalable/apps/veltrane.svg /usr/share/mime/packages/veltrane-composition.xml; do
   [[ -f $file ]] || e2e_fail "$file is not installed"
   dpkg -S "$file" >/dev/null || e2e_fail "$file does not belong to the package"
@@ -114,6 +114,16 @@ echo "  $required files from its dependencies"
 for file in "${optional[@]}"; do
   echo "  optional, from a recommended package: $file"
 done
+
+echo "== the installed renderer draws an example without a display"
+rendered=$(mktemp -d)
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/veltrane-render --outdir "$rendered" examples/*.veltrane ||
+  e2e_fail "veltrane-render failed on the examples"
+for example in examples/*.veltrane; do
+  picture=$rendered/$(basename "${example%.veltrane}").bmp
+  [[ $(stat -c %s "$picture") == 750054 ]] || e2e_fail "veltrane-render wrote no 500 x 500 bitmap for $example"
+done
+rm -rf "$rendered"
 
 echo "== Close ends it"
 e2e_click 612 492
