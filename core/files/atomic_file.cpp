@@ -104,8 +104,13 @@ void WriteFileAtomically(const QString& path, std::span<const char> bytes)
     const auto size = static_cast<qint64>(bytes.size());
     // A full disk can show as a short write without an error; the unfinished
     // file is discarded when `file` goes out of scope uncommitted.
-    if (file.write(bytes.data(), size) != size)
-        throw FileWriteError(Kind::WriteFailed, path, file.errorString());
+    if (file.write(bytes.data(), size) != size) {
+        // Qt reports a short write without an error of its own.
+        const QString reason = file.error() == QFileDevice::NoError
+                                   ? QStringLiteral("only part of the file could be written (is the disk full?)")
+                                   : file.errorString();
+        throw FileWriteError(Kind::WriteFailed, path, reason);
+    }
     // A small file waits in QSaveFile's buffer, and commit() (Qt 6.4) renames
     // it over the target even when writing the buffer out fails: an empty file
     // would replace the old one on a full disk.
