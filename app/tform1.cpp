@@ -95,7 +95,8 @@ TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
       state_(state),
       dialogs_(dialogs),
       guard_(dialogs),
-      history_([this] { return currentComposition(); }, [this](const WindowComposition& shown) { showComposition(shown); })
+      history_([this] { return currentComposition(); },
+               [this](const WindowComposition& shown) { showComposition(shown); })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(ApplicationTitle));

@@ -140,11 +140,16 @@ private:
     void redrawOverlay();
     void watchForSessionEnd();
 
+    // Names the running event's undo step after the selected list entry.
     void nameStepOnSelected(const char* step, std::optional<int> box = std::nullopt);
+
+    // The context menu, by right click, the Menu key and Shift+F10 (tform1_menu.cpp).
     void createCompositionMenu();
     void showCompositionMenu(const QPoint& globalPosition);
     std::array<QWidget*, 5> menuKeyControls() const;
     bool showKeyboardMenu(QObject* watched, QEvent* event);
+
+    // Composition files, the title and the unsaved-changes question (tform1_files.cpp).
     void openComposition(const QString& path);
     void showOpenedComposition(const Composition& opened);
     bool settleUnsavedComposition();
@@ -156,7 +161,10 @@ private:
     HandlerGuard guard_;
     int overlayRedraws_ = 0;
     bool sessionEnding_ = false;
+    // Every user event that changes the composition becomes an undo step here.
     CompositionHistory history_;
+    // A child of the window; its actions carry the shortcuts.
     CompositionMenu* menu_ = nullptr;
+    // The attached composition file: the one opened or saved last.
     QString compositionPath_;
 };

@@ -95,8 +95,9 @@ void TForm1::SpinEdit4Change(QObject*)
 
 void TForm1::RadioGroup1Click(QObject*)
 {
-    editSelectedRecord("Restyle", std::nullopt,
-                       [this](GradientRect& record) { record.Style = static_cast<std::uint8_t>(RadioGroup1->ItemIndex()); });
+    editSelectedRecord("Restyle", std::nullopt, [this](GradientRect& record) {
+        record.Style = static_cast<std::uint8_t>(RadioGroup1->ItemIndex());
+    });
 }
 
 void TForm1::Label6Click(QObject*)

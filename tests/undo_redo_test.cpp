@@ -80,6 +80,8 @@ void PrintTo(const Scenario& scenario, std::ostream* out)
 const std::array<const char*, 4> defaultBoxes = {"0", "0", "50", "50"};
 const std::array<const char*, 4> startBoxes = {"0", "0", "0", "0"};
 
+constexpr GradientRect blueFrom{0, 0, 50, 50, Horizontal, 0x0000FF, 0xFFFFFF};
+
 const Step firstNew = {Act::New, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}};
 
 const std::vector<Scenario> scenarios = {
@@ -94,8 +96,10 @@ const std::vector<Scenario> scenarios = {
     {"undo Remove of the middle of three brings the record, its name and the selection back",
      {
          firstNew,
-         {Act::Type, 1, "10", {{rect(10, 0, 60, 50)}, {"Rect#0"}, 0, {"10", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::New, 0, "", {{rect(10, 0, 60, 50), D}, {"Rect#0", "Rect#1"}, 1, defaultBoxes, "Rec #1", 0, "New Rect#1", nullptr}},
+         {Act::Type, 1, "10",
+          {{rect(10, 0, 60, 50)}, {"Rect#0"}, 0, {"10", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::New, 0, "",
+          {{rect(10, 0, 60, 50), D}, {"Rect#0", "Rect#1"}, 1, defaultBoxes, "Rec #1", 0, "New Rect#1", nullptr}},
          {Act::Type, 1, "20",
           {{rect(10, 0, 60, 50), rect(20, 0, 70, 50)}, {"Rect#0", "Rect#1"}, 1, {"20", "0", "50", "50"}, "Rec #1", 0,
            "Move Rect#1", nullptr}},
@@ -118,16 +122,20 @@ const std::vector<Scenario> scenarios = {
     {"a typed value and the clamp on leaving the box are one step",
      {
          firstNew,
-         {Act::Type, 1, "700", {{rect(700, 0, 750, 50)}, {"Rect#0"}, 0, {"700", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Tab, 0, "", {{rect(500, 0, 550, 50)}, {"Rect#0"}, 0, {"500", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::Type, 1, "700",
+          {{rect(700, 0, 750, 50)}, {"Rect#0"}, 0, {"700", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::Tab, 0, "",
+          {{rect(500, 0, 550, 50)}, {"Rect#0"}, 0, {"500", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
          // The Y box has the focus and nothing typed of its own: Ctrl+Z is the window's.
          {Act::Undo, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", "Move Rect#0", 0}},
-         {Act::Redo, 0, "", {{rect(500, 0, 550, 50)}, {"Rect#0"}, 0, {"500", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr, 2}},
+         {Act::Redo, 0, "",
+          {{rect(500, 0, 550, 50)}, {"Rect#0"}, 0, {"500", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr, 2}},
      }},
     {"a box takes back its own typing first, then Ctrl+Z undoes the window's steps",
      {
          firstNew,
-         {Act::Type, 1, "7", {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::Type, 1, "7",
+          {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
          // The box's own undo is typing too: the record follows, and the step
          // that is left changed nothing, so it is gone.
          {Act::Undo, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}},
@@ -136,11 +144,14 @@ const std::vector<Scenario> scenarios = {
     {"undo across an opened file brings the composition from before it back",
      {
          firstNew,
-         {Act::Type, 1, "100", {{rect(100, 0, 150, 50)}, {"Rect#0"}, 0, {"100", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::Type, 1, "100",
+          {{rect(100, 0, 150, 50)}, {"Rect#0"}, 0, {"100", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
          {Act::Open, 0, "",
           {{Scenery.rectangles[0].record, Scenery.rectangles[1].record}, {"Sky", "Ground"}, 0, {"0", "0", "500", "200"},
            "Rec #0", 0xFF0000, "Open scenery.veltrane", nullptr}},
-         {Act::Undo, 0, "", {{rect(100, 0, 150, 50)}, {"Rect#0"}, 0, {"100", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", "Open scenery.veltrane", 1}},
+         {Act::Undo, 0, "",
+          {{rect(100, 0, 150, 50)}, {"Rect#0"}, 0, {"100", "0", "50", "50"},
+           "Rec #0", 0, "Move Rect#0", "Open scenery.veltrane", 1}},
          {Act::Redo, 0, "",
           {{Scenery.rectangles[0].record, Scenery.rectangles[1].record}, {"Sky", "Ground"}, 0, {"0", "0", "500", "200"},
            "Rec #0", 0xFF0000, "Open scenery.veltrane", nullptr, 2}},
@@ -150,20 +161,29 @@ const std::vector<Scenario> scenarios = {
          firstNew,
          {Act::New, 0, "", {{D, D}, {"Rect#0", "Rect#1"}, 1, defaultBoxes, "Rec #1", 0, "New Rect#1", nullptr}},
          {Act::Undo, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", "New Rect#1", 0}},
-         {Act::Style, 3, "", {{rect(0, 0, 50, 50, Diamond2)}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Restyle Rect#0", nullptr}},
-         {Act::Redo, 0, "", {{rect(0, 0, 50, 50, Diamond2)}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Restyle Rect#0", nullptr, 3}},
+         {Act::Style, 3, "",
+          {{rect(0, 0, 50, 50, Diamond2)}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Restyle Rect#0", nullptr}},
+         {Act::Redo, 0, "",
+          {{rect(0, 0, 50, 50, Diamond2)}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Restyle Rect#0", nullptr, 3}},
      }},
     {"after an undo, typing into the same box again is a step of its own",
      {
          firstNew,
-         {Act::Type, 1, "7", {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Type, 2, "3", {{rect(7, 3, 57, 53)}, {"Rect#0"}, 0, {"7", "3", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Tab, 0, "", {{rect(7, 3, 57, 53)}, {"Rect#0"}, 0, {"7", "3", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Undo, 0, "", {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", "Move Rect#0", 1}},
+         {Act::Type, 1, "7",
+          {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::Type, 2, "3",
+          {{rect(7, 3, 57, 53)}, {"Rect#0"}, 0, {"7", "3", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::Tab, 0, "",
+          {{rect(7, 3, 57, 53)}, {"Rect#0"}, 0, {"7", "3", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::Undo, 0, "",
+          {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", "Move Rect#0", 1}},
          // Without the undo between them this would merge into the X step before.
-         {Act::Type, 1, "8", {{rect(8, 0, 58, 50)}, {"Rect#0"}, 0, {"8", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Tab, 0, "", {{rect(8, 0, 58, 50)}, {"Rect#0"}, 0, {"8", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Undo, 0, "", {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", "Move Rect#0", 4}},
+         {Act::Type, 1, "8",
+          {{rect(8, 0, 58, 50)}, {"Rect#0"}, 0, {"8", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::Tab, 0, "",
+          {{rect(8, 0, 58, 50)}, {"Rect#0"}, 0, {"8", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::Undo, 0, "",
+          {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", "Move Rect#0", 4}},
      }},
     {"steps that change nothing are not recorded",
      {
@@ -171,18 +191,19 @@ const std::vector<Scenario> scenarios = {
          {Act::Choose, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}},
          {Act::Style, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}},
          {Act::BackColor, 0x000000, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}},
-         {Act::Type, 1, "5", {{rect(5, 0, 55, 50)}, {"Rect#0"}, 0, {"5", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {Act::Type, 1, "5",
+          {{rect(5, 0, 55, 50)}, {"Rect#0"}, 0, {"5", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
          {Act::Type, 1, "0", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}},
      }},
     {"colours and the background colour are steps; undo shows the old ones again",
      {
          firstNew,
          {Act::FromColor, 0x0000FF, "",
-          {{{0, 0, 50, 50, Horizontal, 0x0000FF, 0xFFFFFF}}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Recolor Rect#0", nullptr}},
+          {{blueFrom}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Recolor Rect#0", nullptr}},
          {Act::BackColor, 0x00FFFF, "",
-          {{{0, 0, 50, 50, Horizontal, 0x0000FF, 0xFFFFFF}}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0x00FFFF, "Back Color", nullptr}},
+          {{blueFrom}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0x00FFFF, "Back Color", nullptr}},
          {Act::Undo, 0, "",
-          {{{0, 0, 50, 50, Horizontal, 0x0000FF, 0xFFFFFF}}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Recolor Rect#0", "Back Color", 1}},
+          {{blueFrom}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Recolor Rect#0", "Back Color", 1}},
          {Act::Undo, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", "Recolor Rect#0", 0}},
      }},
 };
@@ -257,9 +278,11 @@ protected:
         EXPECT_EQ(form->undoStack().canUndo(), expected.undo != nullptr);
         EXPECT_EQ(form->undoStack().redoText().toStdString(), expected.redo ? expected.redo : "");
         EXPECT_EQ(form->undoStack().canRedo(), expected.redo != nullptr);
-        if (expected.sameAsAfter)
+        if (expected.sameAsAfter) {
+            const int step = *expected.sameAsAfter;
             EXPECT_EQ(form->currentComposition(),
-                      *expected.sameAsAfter == Start ? atStart : afterSteps.at(static_cast<std::size_t>(*expected.sameAsAfter)));
+                      step == Start ? atStart : afterSteps.at(static_cast<std::size_t>(step)));
+        }
 
         // The outlines over the plain background, as every edit leaves them.
         Picture background(500, 500);
