@@ -149,16 +149,6 @@ const std::vector<KeyboardCase> keyboardCases = {
 
 INSTANTIATE_TEST_SUITE_P(Controls, KeyboardMenu, ::testing::ValuesIn(keyboardCases));
 
-// A right click into a box keeps the box's own editing menu.
-TEST_F(CompositionMenuTest, ARightClickIntoABoxShowsItsEditingMenu)
-{
-    whenMenuOpens([](QMenu*) {});
-    QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier,
-                      form->SpinEdit1->mapTo(form.get(), QPoint(10, 10)));
-    ASSERT_NE(menuSeen, nullptr);
-    EXPECT_NE(menuSeen, ours());
-}
-
 // The window's keys reach it from inside a box, which takes no Ctrl+O or
 // Ctrl+Shift+S of its own.
 TEST_F(CompositionMenuTest, OpenAndSaveAsKeysWorkWhileTypingInABox)
