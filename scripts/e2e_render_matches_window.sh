@@ -4,8 +4,9 @@
 # window is driven like a user (New, typed X/Y/W/H, a style click, From, To
 # and Back Color through the colour dialog), then Test Render and Save through
 # the real file dialog; veltrane-render of the same composition file must
-# write a byte-identical picture file. Writes a screenshot of the window after
-# the last Save.
+# write a byte-identical picture file, and so must the window that opens the
+# composition file given on its command line. Writes a screenshot of the
+# typed-in window after the last Save.
 # Usage: scripts/e2e_render_matches_window.sh [path/to/veltrane]
 #        [path/to/veltrane-render] [screenshot.png]
 set -euo pipefail
@@ -156,14 +157,23 @@ for composition in "${compositions[@]}"; do
   e2e_wait_for_exit
   [[ $APP_EXIT_CODE == 0 ]] || e2e_fail "after Close the program is $APP_EXIT_CODE"
 
+  echo "== $name: opened in the window from the command line, Test Render, Save"
+  E2E_TITLE="$name.veltrane — Veltrane V1.0" e2e_start_app "$binary" "$composition"
+  render_and_save "$work/$name-opened.bmp"
+  e2e_click "${close_button[@]}"
+  e2e_wait_for_exit
+  [[ $APP_EXIT_CODE == 0 ]] || e2e_fail "after Close the program is $APP_EXIT_CODE"
+
   echo "== $name: veltrane-render writes the same file"
   "$renderer" -o "$work/$name-render.bmp" "$composition" || e2e_fail "veltrane-render failed on $composition"
-  if ! cmp "$work/$name-window.bmp" "$work/$name-render.bmp"; then
-    kept=$(dirname "$screenshot")
-    cp "$work/$name-window.bmp" "$work/$name-render.bmp" "$kept/"
-    differing=$(compare -metric AE "bmp:$work/$name-window.bmp" "bmp:$work/$name-render.bmp" null: 2>&1 || true)
-    e2e_fail "the window's and veltrane-render's files of $name differ ($differing pixels); both are in $kept"
-  fi
+  for made in window opened; do
+    if ! cmp "$work/$name-$made.bmp" "$work/$name-render.bmp"; then
+      kept=$(dirname "$screenshot")
+      cp "$work/$name-$made.bmp" "$work/$name-render.bmp" "$kept/"
+      differing=$(compare -metric AE "bmp:$work/$name-$made.bmp" "bmp:$work/$name-render.bmp" null: 2>&1 || true)
+      e2e_fail "the $made window's and veltrane-render's files of $name differ ($differing pixels); both are in $kept"
+    fi
+  done
 done
 
 echo "PASS (screenshot: $screenshot)"
