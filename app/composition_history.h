@@ -40,7 +40,6 @@ public:
     // window calls it once it is complete.
     void settle();
 
-    QUndoStack& stack() { return stack_; }
     const QUndoStack& stack() const { return stack_; }
 
     // Names the step the running event makes. The first name in an event

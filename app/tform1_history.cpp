@@ -1,7 +1,5 @@
 #include "app/tform1.h"
 
-#include "render/overlay.h"
-
 #include <QComboBox>
 
 #include <array>
