@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end check of composition files and undo with real X input: the
+# End-to-end check of composition files and undo with real X input: a
+# missing file on the command line is reported in a box over the window; the
 # program opens a composition given on its command line (the title names
 # it), the middle of three rectangles is removed (the title gets its "*")
 # and Ctrl+Z brings it back, Ctrl+Shift+S saves the composition through the
@@ -47,8 +48,23 @@ expect_title() {
   e2e_fail "the window is titled \"$shown\", expected \"$1\""
 }
 
-echo "== veltrane scene.veltrane opens the composition"
 e2e_start_xvfb
+
+echo "== veltrane missing.veltrane opens the window and reports the file in a box over it"
+e2e_start_app "$binary" "$work/missing.veltrane"
+box=$(e2e_wait_for_window "Veltrane V1.0" "$WINDOW_ID")
+[[ -n $box ]] || e2e_fail "no box reported the missing file"
+xdotool key Return
+for _ in $(seq 100); do
+  [[ $(xdotool search --onlyvisible --name '^Veltrane V1\.0$' 2>/dev/null | wc -l) == 1 ]] && break
+  sleep 0.1
+done
+e2e_click "${close_button[@]}"
+e2e_wait_for_exit
+[[ $APP_EXIT_CODE == 0 ]] || e2e_fail "after Close the program is $APP_EXIT_CODE"
+[[ ! -e $work/missing.veltrane ]] || e2e_fail "opening a missing file made it"
+
+echo "== veltrane scene.veltrane opens the composition"
 E2E_TITLE="scene.veltrane — Veltrane V1.0" e2e_start_app "$binary" "$work/scene.veltrane"
 
 echo "== Remove the middle rectangle, Sea"
