@@ -141,6 +141,7 @@ TEST(FanSpan, WholeQuotientsAreNotRoundedDown)
 struct FanCase {
     std::int64_t left, width, height;  // lines as a diamond's up to 45 degrees
     std::int64_t firstRow;
+    std::int64_t endRow;  // 0: the fan's height
     std::int64_t pictureWidth;
     bool mirrored;
     std::int64_t runLength;  // lines per run of one colour; 0: a random length each run
@@ -149,7 +150,7 @@ struct FanCase {
 std::string describe(const FanCase& c)
 {
     return "left " + std::to_string(c.left) + " width " + std::to_string(c.width) + " height " +
-           std::to_string(c.height) + " first row " + std::to_string(c.firstRow) + " picture " + std::to_string(c.pictureWidth) + (c.mirrored ? " mirrored" : "") +
+           std::to_string(c.height) + " rows " + std::to_string(c.firstRow) + " to " + std::to_string(c.endRow) + " picture " + std::to_string(c.pictureWidth) + (c.mirrored ? " mirrored" : "") +
            " run " + std::to_string(c.runLength);
 }
 
@@ -176,13 +177,13 @@ std::vector<FanLine> fanLines(const FanCase& c, std::mt19937_64& random)
 // Each row's pixels, with a margin either side that must stay untouched.
 std::vector<Pixel> fanRowsPainted(const FanCase& c, const std::vector<FanLine>& lines)
 {
-    auto fan = std::make_unique<FanRows>(lines, c.height, c.firstRow, c.mirrored);
+    auto fan = std::make_unique<FanRows>(lines, c.height, c.firstRow, c.endRow, c.pictureWidth, c.mirrored);
     std::vector<Pixel> rows;
-    for (std::int64_t t = c.firstRow; t < c.height; ++t) {
+    for (std::int64_t t = c.firstRow; t < c.endRow; ++t) {
         if (t > c.firstRow)
             fan->advance();
         std::vector<Pixel> row(static_cast<std::size_t>(c.pictureWidth + 2 * Margin), 0xFFFFFFFF);
-        fan->copyRow(row.data() + Margin, c.pictureWidth);
+        fan->copyRow(row.data() + Margin);
         rows.insert(rows.end(), row.begin(), row.end());
     }
     return rows;
@@ -191,7 +192,7 @@ std::vector<Pixel> fanRowsPainted(const FanCase& c, const std::vector<FanLine>& 
 std::vector<Pixel> linesDrawnOneByOne(const FanCase& c, const std::vector<FanLine>& lines)
 {
     std::vector<Pixel> rows;
-    for (std::int64_t t = c.firstRow; t < c.height; ++t) {
+    for (std::int64_t t = c.firstRow; t < c.endRow; ++t) {
         std::vector<Pixel> row(static_cast<std::size_t>(c.pictureWidth + 2 * Margin), 0xFFFFFFFF);
         for (const FanLine& line : lines) {
             const std::int64_t size = std::abs(line.run);
@@ -207,9 +208,10 @@ std::vector<Pixel> linesDrawnOneByOne(const FanCase& c, const std::vector<FanLin
 }
 
 // Fans of every kind of diamond (taller, square, up to twice and more than
-// twice as wide), from their first or a later row, mirrored or not, cut by
-// the picture on either side, with runs of one line, where bounds meet on
-// nearly every row, to long runs.
+// twice as wide), from their first or a later row to their last or an
+// earlier one, mirrored or not, cut by the picture on either side (where the
+// bounds that never show are left out), with runs of one line, where bounds
+// meet on nearly every row, to long runs.
 TEST(FanRows, RowsBuiltFromTheRowAboveMatchTheLinesDrawnOneByOne)
 {
     std::mt19937_64 random(2718);
@@ -217,10 +219,10 @@ TEST(FanRows, RowsBuiltFromTheRowAboveMatchTheLinesDrawnOneByOne)
         return std::uniform_int_distribution<std::int64_t>(low, high)(random);
     };
     std::vector<FanCase> cases = {
-        {0, 1, 1, 0, 8, false, 1},     {0, 1, 1, 0, 8, true, 1},       {3, 1, 40, 0, 8, false, 1},
-        {3, 40, 40, 0, 90, false, 1},  {-40, 40, 40, 0, 90, true, 1},  {5, 80, 40, 0, 130, false, 3},
-        {5, 80, 39, 0, 130, false, 1}, {5, 81, 40, 0, 130, false, 2},  {5, 300, 40, 10, 400, false, 7},
-        {5, 12, 200, 0, 30, false, 1}, {-20, 60, 30, 5, 30, false, 1}, {-60, 60, 30, 5, 30, true, 1},
+        {0, 1, 1, 0, 1, 8, false, 1},     {0, 1, 1, 0, 1, 8, true, 1},       {3, 1, 40, 0, 40, 8, false, 1},
+        {3, 40, 40, 0, 40, 90, false, 1},  {-40, 40, 40, 0, 40, 90, true, 1},  {5, 80, 40, 0, 40, 130, false, 3},
+        {5, 80, 39, 0, 39, 130, false, 1}, {5, 81, 40, 0, 40, 130, false, 2},  {5, 300, 40, 10, 40, 400, false, 7},
+        {5, 12, 200, 0, 200, 30, false, 1}, {-20, 60, 30, 5, 30, 30, false, 1}, {-60, 60, 30, 5, 30, 30, true, 1},
     };
     for (int i = 0; i < 300; ++i) {
         FanCase c;
@@ -230,6 +232,7 @@ TEST(FanRows, RowsBuiltFromTheRowAboveMatchTheLinesDrawnOneByOne)
         c.mirrored = i % 2 == 1;
         c.left = c.mirrored ? in(-c.width - 60, 0) - c.width : in(-60, 60);
         c.firstRow = i % 5 == 0 ? in(0, c.height - 1) : 0;
+        c.endRow = i % 3 == 1 ? in(c.firstRow + 1, c.height) : c.height;
         c.pictureWidth = in(1, 400);
         c.runLength = in(0, 12);
         cases.push_back(c);

@@ -141,12 +141,12 @@ void paintRows(Picture& picture, const DiamondShape& shape, const ColorRuns& lin
         else
             lines[count++] = line;
     }
-    FanRows fan(std::span(lines.data(), count), h, firstRow, Mirrored);
+    FanRows fan(std::span(lines.data(), count), h, firstRow, endRow, picture.width(), Mirrored);
     for (std::int64_t t = firstRow; t < endRow; ++t) {
         Pixel* const row = picture.row(static_cast<int>(shape.top + t));
         if (t > firstRow)
             fan.advance();
-        fan.copyRow(row, picture.width());
+        fan.copyRow(row);
         if (hasShallowLines)
             shallow.paintRow(row, t);
     }

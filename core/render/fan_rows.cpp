@@ -1,40 +1,39 @@
 #include "render/fan_rows.h"
 
-#include "render/fan_span.h"
-
 #include <algorithm>
 #include <cstring>
 
-FanRows::FanRows(std::span<const FanLine> lines, std::int64_t height, std::int64_t firstRow, bool mirrored)
-    : height_(height), twiceHeight_(2 * height), row_(firstRow), mirrored_(mirrored)
+FanRows::FanRows(std::span<const FanLine> lines, std::int64_t height, std::int64_t firstRow, std::int64_t endRow,
+                 std::int64_t width, bool mirrored)
+    : height_(height),
+      twiceHeight_(2 * height),
+      row_(firstRow),
+      lastRow_(endRow - 1),
+      width_(width),
+      mirrored_(mirrored)
 {
-    const auto count = static_cast<std::int64_t>(lines.size());
-    std::int64_t split = 0;
-    while (split < count && lines[static_cast<std::size_t>(split)].run >= 0)
+    std::size_t split = 0;
+    while (split < lines.size() && lines[split].run >= 0)
         ++split;
-    const std::span<const FanLine> rising = lines.first(static_cast<std::size_t>(split));
-    const std::span<const FanLine> falling = lines.subspan(static_cast<std::size_t>(split));
+    const std::span<const FanLine> rising = lines.first(split);
+    const std::span<const FanLine> falling = lines.subspan(split);
     setRegion(rising_, rising, 0, 0);
     // A falling bound sits one column right of its line (below).
     setRegion(falling_, falling, MaxColumns + 1, 1);
-
-    // The first row: every line stores its colour where it lies, the last one on a pixel staying.
-    for (const FanLine& line : rising)
-        scratch_[static_cast<std::size_t>(indexOf(columnAt(line), rising_))] = line.color;
-    for (const FanLine& line : falling)
-        scratch_[static_cast<std::size_t>(indexOf(columnAt(line), falling_))] = line.color;
+    paintFirstRow(rising, rising_);
+    paintFirstRow(falling, falling_);
 
     // Rising lines move right, so the pixel a bound moves onto joins the run
     // the bound starts: each bound stores its run's colour at its own column,
     // in drawing order, so where bounds meet the later run's colour stays.
     // The last line ends the span and stores the last colour.
     if (!rising.empty()) {
-        rising_.secondBound = 0;
-        for (std::size_t i = 0; i < rising.size(); ++i) {
-            if (i == 0 || rising[i].color != rising[i - 1].color)
-                addBound(rising[i], 0, rising[i].color, rising_);
+        rising_.secondBound = addBound(rising.front(), 0, rising.front().color, rising_, true);
+        for (std::size_t i = 1; i < rising.size(); ++i) {
+            if (rising[i].color != rising[i - 1].color)
+                addBound(rising[i], 0, rising[i].color, rising_, false);
         }
-        rising_.firstBound = addBound(rising.back(), 0, rising.back().color, rising_);
+        rising_.firstBound = addBound(rising.back(), 0, rising.back().color, rising_, true);
     }
 
     // Falling lines move left, so the pixel a bound leaves joins the run
@@ -44,22 +43,16 @@ FanRows::FanRows(std::span<const FanLine> lines, std::int64_t height, std::int64
     // span and stores the last colour; the first line's column, the other
     // end, is followed without storing.
     if (!falling.empty()) {
-        std::array<std::int64_t, MaxLines + 1> runStarts;
-        std::int64_t runs = 0;
-        for (std::size_t i = 0; i < falling.size(); ++i) {
-            if (i == 0 || falling[i].color != falling[i - 1].color)
-                runStarts[static_cast<std::size_t>(runs++)] = static_cast<std::int64_t>(i);
-        }
-        const auto lineAt = [&](std::int64_t i) -> const FanLine& { return falling[static_cast<std::size_t>(i)]; };
-        falling_.firstBound = addBound(falling.back(), 0, falling.back().color, falling_);
-        for (std::int64_t run = runs - 2; run >= 0; --run) {
-            const Pixel color = lineAt(runStarts[static_cast<std::size_t>(run)]).color;
-            addBound(lineAt(runStarts[static_cast<std::size_t>(run + 1)]), 1, color, falling_);
+        falling_.firstBound = addBound(falling.back(), 0, falling.back().color, falling_, true);
+        // Line i starts a run where its colour changes; the run before it ends at i - 1.
+        for (std::size_t i = falling.size() - 1; i > 0; --i) {
+            if (falling[i].color != falling[i - 1].color)
+                addBound(falling[i], 1, falling[i - 1].color, falling_, false);
         }
     }
     storedBounds_ = bounds_;
     if (!falling.empty())
-        falling_.secondBound = addBound(falling.front(), 0, falling.front().color, falling_);
+        falling_.secondBound = addBound(falling.front(), 0, falling.front().color, falling_, true);
 
     // The lanes past the last bound stay still.
     for (auto i = static_cast<std::size_t>(bounds_); i % Lanes != 0; ++i) {
@@ -70,61 +63,73 @@ FanRows::FanRows(std::span<const FanLine> lines, std::int64_t height, std::int64
     }
 }
 
-std::int64_t FanRows::columnAt(const FanLine& line) const
+std::int64_t FanRows::columnAt(const FanLine& line, std::int64_t row) const
 {
-    if (row_ == 0)
-        return line.start;
     const std::int64_t run = line.run < 0 ? -line.run : line.run;
-    const std::int64_t offset = twiceHeight_.divide(2 * row_ * run + height_);
+    const std::int64_t offset = twiceHeight_.divide(2 * row * run + height_);
     return line.run < 0 ? line.start - offset : line.start + offset;
-}
-
-std::int64_t FanRows::indexOf(std::int64_t column, const Region& region) const
-{
-    return region.base + (mirrored_ ? -column : column) - region.pictureOrigin;
 }
 
 void FanRows::setRegion(Region& region, std::span<const FanLine> lines, std::int64_t base, std::int64_t slack)
 {
     std::int64_t low = 0, high = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const FanLine& line = lines[i];
-        const std::int64_t lineLow = std::min(line.start, line.start + line.run);
-        const std::int64_t lineHigh = std::max(line.start, line.start + line.run) + slack;
-        low = i == 0 ? lineLow : std::min(low, lineLow);
-        high = i == 0 ? lineHigh : std::max(high, lineHigh);
+    if (!lines.empty()) {
+        // The columns never rise along the lines, and each line's lie between its two ends.
+        low = std::min(lines.back().start, lines.back().start + lines.back().run);
+        high = std::max(lines.front().start, lines.front().start + lines.front().run) + slack;
     }
     region.base = base;
     region.pictureOrigin = mirrored_ ? -high : low;
 }
 
-std::int64_t FanRows::addBound(const FanLine& line, std::int64_t offset, Pixel color, const Region& region)
+void FanRows::paintFirstRow(std::span<const FanLine> lines, const Region& region)
 {
+    Pixel* const scratch = scratch_.data();
+    if (row_ == 0) {
+        for (const FanLine& line : lines)
+            scratch[indexOf(line.start, region)] = line.color;
+    } else {
+        for (const FanLine& line : lines)
+            scratch[indexOf(columnAt(line, row_), region)] = line.color;
+    }
+}
+
+std::int64_t FanRows::addBound(const FanLine& line, std::int64_t offset, Pixel color, const Region& region,
+                               bool always)
+{
+    const std::int64_t column = columnAt(line, row_) + offset;
+    if (!always) {
+        // A column moves one way only, so its first and last rows bound it.
+        const std::int64_t first = mirrored_ ? -column : column;
+        const std::int64_t last = mirrored_ ? -(columnAt(line, lastRow_) + offset) : columnAt(line, lastRow_) + offset;
+        if (std::max(first, last) < 0 || std::min(first, last) >= width_)
+            return -1;
+    }
     const auto i = static_cast<std::size_t>(bounds_++);
     const std::int64_t run = line.run < 0 ? -line.run : line.run;
     const std::int64_t numerator = 2 * row_ * run + height_;
-    index_[i] = static_cast<std::int32_t>(indexOf(columnAt(line) + offset, region));
-    remainder_[i] = static_cast<std::int32_t>(numerator - 2 * height_ * twiceHeight_.divide(numerator));
-    increment_[i] = static_cast<std::int32_t>(2 * run);
-    step_[i] = (line.run < 0) != mirrored_ ? -1 : 1;
+    index_[i] = static_cast<std::uint16_t>(indexOf(column, region));
+    remainder_[i] = static_cast<std::uint16_t>(numerator - 2 * height_ * twiceHeight_.divide(numerator));
+    increment_[i] = static_cast<std::uint16_t>(2 * run);
+    step_[i] = (line.run < 0) != mirrored_ ? 0xFFFF : 1;
     color_[i] = color;
     return static_cast<std::int64_t>(i);
 }
 
 namespace {
 
-template <typename Quad>
-Quad load(const std::int32_t* from)
+template <typename Octet>
+Octet load(const std::uint16_t* from)
 {
-    Quad quad;
-    std::memcpy(&quad, from, sizeof quad);
-    return quad;
+    Octet octet;
+    std::memcpy(&octet, from, sizeof octet);
+    return octet;
 }
 
-template <typename Quad>
-void store(std::int32_t* to, Quad quad)
+template <typename Octet>
+void store(std::uint16_t* to, Octet octet)
 {
-    std::memcpy(to, &quad, sizeof quad);
+    std::memcpy(to, &octet, sizeof octet);
 }
 
 }  // namespace
@@ -132,34 +137,35 @@ void store(std::int32_t* to, Quad quad)
 void FanRows::advance()
 {
     ++row_;
-    const auto modulus = static_cast<std::int32_t>(2 * height_);
+    const auto modulus = static_cast<std::uint16_t>(2 * height_);
     for (std::size_t i = 0; i < static_cast<std::size_t>(bounds_); i += Lanes) {
-        // A remainder passes the modulus at most once a row, as 2 |run| <= 2H.
-        const Quad remainder = load<Quad>(&remainder_[i]) + load<Quad>(&increment_[i]);
-        const Quad wraps = remainder >= modulus;  // all ones where it does
+        // A remainder passes the modulus at most once a row, as 2 |run| <= 2H,
+        // and stays below 4H <= 2^16 on the way.
+        const Octet remainder = load<Octet>(&remainder_[i]) + load<Octet>(&increment_[i]);
+        const Octet wraps = remainder >= modulus;  // all ones where it does
         store(&remainder_[i], remainder - (wraps & modulus));
-        store(&index_[i], load<Quad>(&index_[i]) + (wraps & load<Quad>(&step_[i])));
+        store(&index_[i], load<Octet>(&index_[i]) + (wraps & load<Octet>(&step_[i])));
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(storedBounds_); ++i)
-        scratch_[static_cast<std::size_t>(index_[i])] = color_[i];
+        scratch_[index_[i]] = color_[i];
 }
 
-void FanRows::copyRegion(const Region& region, Pixel* row, std::int64_t width) const
+void FanRows::copyRegion(const Region& region, Pixel* row) const
 {
     if (region.firstBound < 0)
         return;
     const std::int64_t first = index_[static_cast<std::size_t>(region.firstBound)];
     const std::int64_t second = index_[static_cast<std::size_t>(region.secondBound)];
     const std::int64_t low = std::max(std::min(first, second), region.base - region.pictureOrigin);
-    const std::int64_t high = std::min(std::max(first, second), region.base - region.pictureOrigin + width - 1);
+    const std::int64_t high = std::min(std::max(first, second), region.base - region.pictureOrigin + width_ - 1);
     if (low > high)
         return;
     std::memcpy(row + (low - region.base + region.pictureOrigin), scratch_.data() + low,
                 static_cast<std::size_t>(high - low + 1) * sizeof(Pixel));
 }
 
-void FanRows::copyRow(Pixel* row, std::int64_t width) const
+void FanRows::copyRow(Pixel* row) const
 {
-    copyRegion(rising_, row, width);
-    copyRegion(falling_, row, width);
+    copyRegion(rising_, row);
+    copyRegion(falling_, row);
 }

@@ -34,29 +34,32 @@ struct FanLine {
 class FanRows {
 public:
     static constexpr std::int64_t MaxLines = 2047;
-    // The widest span of columns the lines may reach over their rows.
+    // The widest span of columns the rising or the falling lines may reach.
     static constexpr std::int64_t MaxColumns = 2048;
     static constexpr std::int64_t MaxHeight = std::int64_t{1} << 14;
 
-    // Starts at row firstRow, 0 <= firstRow < height <= MaxHeight. On the
-    // picture, column c lies at -c when mirrored.
-    FanRows(std::span<const FanLine> lines, std::int64_t height, std::int64_t firstRow, bool mirrored);
+    // For the rows firstRow..endRow - 1, 0 <= firstRow < endRow <= height <=
+    // MaxHeight, of a picture `width` pixels wide, where column c lies at -c
+    // when mirrored. Starts at row firstRow.
+    FanRows(std::span<const FanLine> lines, std::int64_t height, std::int64_t firstRow, std::int64_t endRow,
+            std::int64_t width, bool mirrored);
 
-    // Copies the current row's pixels that fall in columns 0..width - 1 to `row`.
-    void copyRow(Pixel* row, std::int64_t width) const;
+    // Copies the current row's pixels that fall in the picture to `row`.
+    void copyRow(Pixel* row) const;
     // Moves on to the next row.
     void advance();
 
 private:
-    // Four bounds a step: the update of every bound is the same few
-    // operations, and the processor takes four at once.
-    static constexpr std::int64_t Lanes = 4;
-    typedef std::int32_t Quad __attribute__((vector_size(Lanes * sizeof(std::int32_t))));
+    // Eight bounds a step: the update of every bound is the same few
+    // operations, and the processor takes eight 16-bit lanes at once.
+    static constexpr std::size_t Lanes = 8;
+    typedef std::uint16_t Octet __attribute__((vector_size(Lanes * sizeof(std::uint16_t))));
     // Each colour run gives a bound, and each direction of lines one more for
-    // the far end of its span; one untied bound follows the near end of the
-    // falling lines' span.
+    // the far end of its span; one bound that stores nothing follows the near
+    // end of the falling lines' span.
     static constexpr std::int64_t MaxBounds = MaxLines + 3;
     static constexpr std::size_t LaneCount = (MaxBounds + Lanes - 1) / Lanes * Lanes;
+    static_assert(2 * MaxColumns + 2 < 0x8000 && 4 * MaxHeight <= 0x10000);
 
     // The rising or the falling lines' part of the scratch row: scratch index
     // `base` holds picture column `pictureOrigin`, and the span of the current
@@ -68,28 +71,37 @@ private:
         std::int64_t secondBound = -1;
     };
 
-    // The column the line covers on the current row, before mirroring.
-    std::int64_t columnAt(const FanLine& line) const;
-    std::int64_t indexOf(std::int64_t column, const Region& region) const;
+    std::int64_t columnAt(const FanLine& line, std::int64_t row) const;
+    std::int64_t indexOf(std::int64_t column, const Region& region) const
+    {
+        return region.base + (mirrored_ ? -column : column) - region.pictureOrigin;
+    }
     void setRegion(Region& region, std::span<const FanLine> lines, std::int64_t base, std::int64_t slack);
-    std::int64_t addBound(const FanLine& line, std::int64_t offset, Pixel color, const Region& region);
-    void copyRegion(const Region& region, Pixel* row, std::int64_t width) const;
+    void paintFirstRow(std::span<const FanLine> lines, const Region& region);
+    // Adds the bound of `line` shifted by `offset` columns. A bound that lies
+    // outside the picture on every row left changes no pixel that shows and
+    // is left out, unless `always`; returns its number, or -1 when left out.
+    std::int64_t addBound(const FanLine& line, std::int64_t offset, Pixel color, const Region& region, bool always);
+    void copyRegion(const Region& region, Pixel* row) const;
 
     std::int64_t height_;
     Reciprocal twiceHeight_;
     std::int64_t row_;
+    std::int64_t lastRow_;
+    std::int64_t width_;
     bool mirrored_;
     Region rising_;
     Region falling_;
     std::int64_t bounds_ = 0;
     std::int64_t storedBounds_ = 0;  // the bounds before it store their colour each row
     // Per bound: its scratch index; the remainder of 2 t |run| + H over 2H on
-    // row t; 2 |run|; the scratch step when the remainder wraps; its colour.
-    // Left uninitialised: only what the constructor writes is read.
-    alignas(sizeof(Quad)) std::array<std::int32_t, LaneCount> index_;
-    alignas(sizeof(Quad)) std::array<std::int32_t, LaneCount> remainder_;
-    alignas(sizeof(Quad)) std::array<std::int32_t, LaneCount> increment_;
-    alignas(sizeof(Quad)) std::array<std::int32_t, LaneCount> step_;
+    // row t; 2 |run|; the scratch step when the remainder wraps, as 16-bit
+    // integers that wrap; its colour. Left uninitialised: only what the
+    // constructor writes is read.
+    alignas(sizeof(Octet)) std::array<std::uint16_t, LaneCount> index_;
+    alignas(sizeof(Octet)) std::array<std::uint16_t, LaneCount> remainder_;
+    alignas(sizeof(Octet)) std::array<std::uint16_t, LaneCount> increment_;
+    alignas(sizeof(Octet)) std::array<std::uint16_t, LaneCount> step_;
     std::array<Pixel, MaxBounds> color_;
     std::array<Pixel, 2 * MaxColumns + 2> scratch_;
 };
