@@ -179,7 +179,9 @@ void drawDiamondRows(RasterSurface& display, const GradientRect& record)
 
     std::array<std::int16_t, 2 * WidestDiamond + 2> runStarts;
     std::array<std::int16_t, 2 * WidestDiamond + 1> runOf;
-    markColorRuns(lineColors.data(), lineCount, runStarts.data(), runOf.data());
+    // Only the shallow lines' spans step from run to run (and read these).
+    if (2 * height < width)
+        markColorRuns(lineColors.data(), lineCount, runStarts.data(), runOf.data());
     const ColorRuns runs{lineColors.data(), runStarts.data(), runOf.data()};
 
     Picture& picture = display.picture();
