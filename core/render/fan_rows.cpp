@@ -1,6 +1,7 @@
 #include "render/fan_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 FanRows::FanRows(std::span<const FanLine> lines, std::int64_t height, std::int64_t firstRow, std::int64_t endRow,
@@ -132,6 +133,12 @@ void store(std::uint16_t* to, Octet octet)
     std::memcpy(to, &octet, sizeof octet);
 }
 
+// Where the k-th of four 16-bit values read as one 64-bit integer lies.
+constexpr int laneShift(std::size_t k)
+{
+    return static_cast<int>(16 * (std::endian::native == std::endian::little ? k : 3 - k));
+}
+
 }  // namespace
 
 void FanRows::advance()
@@ -146,7 +153,18 @@ void FanRows::advance()
         store(&remainder_[i], remainder - (wraps & modulus));
         store(&index_[i], load<Octet>(&index_[i]) + (wraps & load<Octet>(&step_[i])));
     }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(storedBounds_); ++i)
+    // Four indices a load: the loop is bound by its loads and stores.
+    const auto stored = static_cast<std::size_t>(storedBounds_);
+    std::size_t i = 0;
+    for (; i + 4 <= stored; i += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, &index_[i], sizeof four);
+        scratch_[(four >> laneShift(0)) & 0xFFFF] = color_[i];
+        scratch_[(four >> laneShift(1)) & 0xFFFF] = color_[i + 1];
+        scratch_[(four >> laneShift(2)) & 0xFFFF] = color_[i + 2];
+        scratch_[(four >> laneShift(3)) & 0xFFFF] = color_[i + 3];
+    }
+    for (; i < stored; ++i)
         scratch_[index_[i]] = color_[i];
 }
 
