@@ -135,13 +135,12 @@ TEST(FanSpan, WholeQuotientsAreNotRoundedDown)
     }
 }
 
-
 // A fan of lines built row by row from the row above, held to the lines
 // drawn one after another on each row, the last one on a pixel staying.
 struct FanCase {
     std::int64_t left, width, height;  // lines as a diamond's up to 45 degrees
     std::int64_t firstRow;
-    std::int64_t endRow;  // 0: the fan's height
+    std::int64_t endRow;  // the rows firstRow..endRow - 1 are drawn
     std::int64_t pictureWidth;
     bool mirrored;
     std::int64_t runLength;  // lines per run of one colour; 0: a random length each run
@@ -150,8 +149,9 @@ struct FanCase {
 std::string describe(const FanCase& c)
 {
     return "left " + std::to_string(c.left) + " width " + std::to_string(c.width) + " height " +
-           std::to_string(c.height) + " rows " + std::to_string(c.firstRow) + " to " + std::to_string(c.endRow) + " picture " + std::to_string(c.pictureWidth) + (c.mirrored ? " mirrored" : "") +
-           " run " + std::to_string(c.runLength);
+           std::to_string(c.height) + " rows " + std::to_string(c.firstRow) + " to " + std::to_string(c.endRow) +
+           " picture " + std::to_string(c.pictureWidth) + (c.mirrored ? " mirrored" : "") + " run " +
+           std::to_string(c.runLength);
 }
 
 // Diamond1's lines x = Right down to Left - min(W, 2H), coloured in runs of
