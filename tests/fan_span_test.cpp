@@ -3,11 +3,14 @@
 // run, one product for where each run begins; here it is held to plain
 // integer division, pixel by pixel, with runs of one line and of many.
 
+#include "render/fan_rows.h"
 #include "render/fan_span.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,6 +132,114 @@ TEST(FanSpan, WholeQuotientsAreNotRoundedDown)
         expectRunsMatchDivision(c);
         if (HasFatalFailure())
             return;
+    }
+}
+
+// A fan of lines built row by row from the row above, held to the lines
+// drawn one after another on each row, the last one on a pixel staying.
+struct FanCase {
+    std::int64_t left, width, height;  // lines as a diamond's up to 45 degrees
+    std::int64_t firstRow;
+    std::int64_t endRow;  // the rows firstRow..endRow - 1 are drawn
+    std::int64_t pictureWidth;
+    bool mirrored;
+    std::int64_t runLength;  // lines per run of one colour; 0: a random length each run
+};
+
+std::string describe(const FanCase& c)
+{
+    return "left " + std::to_string(c.left) + " width " + std::to_string(c.width) + " height " +
+           std::to_string(c.height) + " rows " + std::to_string(c.firstRow) + " to " + std::to_string(c.endRow) +
+           " picture " + std::to_string(c.pictureWidth) + (c.mirrored ? " mirrored" : "") + " run " +
+           std::to_string(c.runLength);
+}
+
+// Diamond1's lines x = Right down to Left - min(W, 2H), coloured in runs of
+// one colour, a colour coming back after other ones too.
+std::vector<FanLine> fanLines(const FanCase& c, std::mt19937_64& random)
+{
+    std::vector<FanLine> lines;
+    const std::int64_t right = c.left + c.width;
+    Pixel color = 0;
+    std::int64_t left = 0;
+    for (std::int64_t x = right; x >= c.left - std::min(c.width, 2 * c.height); --x) {
+        if (left == 0) {
+            color = 0x10000 + static_cast<Pixel>(random() % 5);
+            left = c.runLength > 0 ? c.runLength : 1 + static_cast<std::int64_t>(random() % 9);
+        }
+        --left;
+        const std::int64_t start = std::max(x, c.left);
+        lines.push_back({start, std::min(x + c.height, right) - start, color});
+    }
+    return lines;
+}
+
+// Each row's pixels, with a margin either side that must stay untouched.
+std::vector<Pixel> fanRowsPainted(const FanCase& c, const std::vector<FanLine>& lines)
+{
+    auto fan = std::make_unique<FanRows>(lines, c.height, c.firstRow, c.endRow, c.pictureWidth, c.mirrored);
+    std::vector<Pixel> rows;
+    for (std::int64_t t = c.firstRow; t < c.endRow; ++t) {
+        if (t > c.firstRow)
+            fan->advance();
+        std::vector<Pixel> row(static_cast<std::size_t>(c.pictureWidth + 2 * Margin), 0xFFFFFFFF);
+        fan->copyRow(row.data() + Margin);
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+    return rows;
+}
+
+std::vector<Pixel> linesDrawnOneByOne(const FanCase& c, const std::vector<FanLine>& lines)
+{
+    std::vector<Pixel> rows;
+    for (std::int64_t t = c.firstRow; t < c.endRow; ++t) {
+        std::vector<Pixel> row(static_cast<std::size_t>(c.pictureWidth + 2 * Margin), 0xFFFFFFFF);
+        for (const FanLine& line : lines) {
+            const std::int64_t size = std::abs(line.run);
+            const std::int64_t offset = (2 * t * size + c.height) / (2 * c.height);
+            const std::int64_t column = line.start + (line.run < 0 ? -offset : offset);
+            const std::int64_t x = c.mirrored ? -column : column;
+            if (x >= 0 && x < c.pictureWidth)
+                row[static_cast<std::size_t>(x + Margin)] = line.color;
+        }
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+    return rows;
+}
+
+// Fans of every kind of diamond (taller, square, up to twice and more than
+// twice as wide), from their first or a later row to their last or an
+// earlier one, mirrored or not, cut by the picture on either side (where the
+// bounds that never show are left out), with runs of one line, where bounds
+// meet on nearly every row, to long runs.
+TEST(FanRows, RowsBuiltFromTheRowAboveMatchTheLinesDrawnOneByOne)
+{
+    std::mt19937_64 random(2718);
+    const auto in = [&](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    std::vector<FanCase> cases = {
+        {0, 1, 1, 0, 1, 8, false, 1},     {0, 1, 1, 0, 1, 8, true, 1},       {3, 1, 40, 0, 40, 8, false, 1},
+        {3, 40, 40, 0, 40, 90, false, 1},  {-40, 40, 40, 0, 40, 90, true, 1},  {5, 80, 40, 0, 40, 130, false, 3},
+        {5, 80, 39, 0, 39, 130, false, 1}, {5, 81, 40, 0, 40, 130, false, 2},  {5, 300, 40, 10, 40, 400, false, 7},
+        {5, 12, 200, 0, 200, 30, false, 1}, {-20, 60, 30, 5, 30, 30, false, 1}, {-60, 60, 30, 5, 30, 30, true, 1},
+    };
+    for (int i = 0; i < 300; ++i) {
+        FanCase c;
+        c.height = in(1, i % 3 == 0 ? 12 : 300);
+        c.width = in(1, i % 4 == 0 ? c.height : 3 * c.height + 2);
+        c.width = std::min<std::int64_t>(c.width, 1023);
+        c.mirrored = i % 2 == 1;
+        c.left = c.mirrored ? in(-c.width - 60, 0) - c.width : in(-60, 60);
+        c.firstRow = i % 5 == 0 ? in(0, c.height - 1) : 0;
+        c.endRow = i % 3 == 1 ? in(c.firstRow + 1, c.height) : c.height;
+        c.pictureWidth = in(1, 400);
+        c.runLength = in(0, 12);
+        cases.push_back(c);
+    }
+    for (const FanCase& c : cases) {
+        const std::vector<FanLine> lines = fanLines(c, random);
+        ASSERT_EQ(fanRowsPainted(c, lines), linesDrawnOneByOne(c, lines)) << describe(c);
     }
 }
 

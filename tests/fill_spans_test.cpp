@@ -64,7 +64,7 @@ Outcome renderedWith(const Picture& before, const GradientRect& record, Render r
 
 // How Left, Top, W and H are drawn: each in low..high, or W and H from
 // their own range with W against H as the shape asks.
-enum class Shape { Any, Square, Wider, Taller, MoreThanTwiceAsWide };
+enum class Shape { Any, Square, Wider, Taller, MoreThanTwiceAsWide, Flat };
 
 struct RecordSource {
     std::string name;
@@ -80,6 +80,7 @@ const RecordSource Sources[] = {
     {"wider", {-100, 500}, {1, 500}, Shape::Wider},
     {"taller", {-100, 500}, {1, 500}, Shape::Taller},
     {"more-than-twice-as-wide", {-300, 500}, {1, 700}, Shape::MoreThanTwiceAsWide},
+    {"flat", {-500, 500}, {1, 1023}, Shape::Flat},
     {"tiny", {-3, 502}, {0, 3}, Shape::Any},
     {"tiny-negative", {-3, 502}, {-3, 3}, Shape::Any},
     {"beyond-the-row-fills", {-3000, 500}, {900, 2500}, Shape::Any},
@@ -106,6 +107,9 @@ GradientRect recordFrom(std::mt19937& random, const RecordSource& source, std::u
     case Shape::MoreThanTwiceAsWide:
         width = std::max(width, 3);
         height = randomIn(random, 1, (width - 1) / 2);
+        break;
+    case Shape::Flat:
+        height = randomIn(random, 1, 12);
         break;
     }
     return {left, top, left + width, top + height, style, randomColor(random), randomColor(random)};
@@ -179,6 +183,13 @@ TEST(FillSpans, DiamondsAtEveryChangeOfCourseMatchTheLineByLineFills)
         {100, 100, 400, 200}, {100, 100, 401, 200},  {-120, 40, 300, 300},   {320, 40, 300, 300},
         {40, -120, 300, 300}, {40, 320, 300, 300},   {-200, -200, 900, 900}, {-700, 250, 1000, 30},
         {450, 490, 400, 60},  {30, -400, 60, 800},
+        // Flat records, mostly shallow lines, cut by each edge and from a row
+        // inside them; W = 2H and one either side, where the first shallow line
+        // comes in; the first visible row deep inside the fans.
+        {0, 200, 500, 8},     {-450, 200, 500, 8},   {450, 200, 500, 8},     {0, -5, 500, 8},
+        {0, 495, 500, 8},     {-300, 300, 1023, 1},  {-300, 300, 1023, 2},   {10, 10, 19, 10},
+        {10, 10, 20, 10},     {10, 10, 21, 10},      {10, 10, 41, 20},       {100, -137, 300, 400},
+        {100, -399, 300, 400}, {100, -250, 400, 300}, {-500, 0, 1000, 499},  {250, 0, 2, 500},
     };
     const Picture before = patternedPicture(Size, Size);
     for (const std::uint8_t style : {Diamond1, Diamond2}) {

@@ -1,38 +1,34 @@
 #include "render/span_fills.h"
 
 #include "render/color_ramp.h"
+#include "render/fan_rows.h"
 #include "render/fan_span.h"
-#include "render/line_by_line_fills.h"
+#include "render/line_loop.h"
 #include "graphics/pixel_fill.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <span>
 
 // The diamond loops, written for Diamond1 (Diamond2 is its mirror image: the
 // lines rasterise alike mirrored, as the line rule rounds halves away from the
 // start either way). Line x, for x = Right down to Left - W, runs from
-// (max(x, Left), Top) to (min(x + H, Right), Bottom). In drawing order the
-// lines fall into four groups:
-//   right fan   x >= Left, x + H > Right: from the top edge to (Right, Bottom);
-//   parallel    x >= Left, x + H <= Right: unclamped, at 45 degrees;
-//   corner      x < Left, x + H > Right: all the same line (Left, Top)-(Right, Bottom);
-//   left fan    x < Left, x + H <= Right: from (Left, Top) to the bottom edge.
-// Every line of the first three and the left fan's lines up to 45 degrees
-// cover one pixel per row; the left fan's shallower lines come last and keep
-// being drawn as lines. On a row, the columns of consecutive lines of a fan
-// differ by 0 or 1 and never rise, so the fan covers one span there, and the
-// last line drawn on a column is the last line whose column is still at least
-// that column: a bound solved in closed form below. Painting the groups of
-// each row in drawing order therefore gives exactly the pixels of the line loop.
+// (max(x, Left), Top) to (min(x + H, Right), Bottom): from the top edge to the
+// bottom-right corner, at 45 degrees, from corner to corner, then fanning out
+// from the top-left corner. Every line up to 45 degrees, x >= Left - 2H,
+// covers one pixel per row, and on any row their columns never rise in
+// drawing order and step by at most one: FanRows draws them row by row. The
+// shallower lines that follow (the left fan's last lines, when W > 2H) cover
+// a run of pixels per row; on a row, the last of them on a pixel is found as
+// a quotient, and they are painted over the others there.
 
 namespace {
 
 // Up to this width the loop's 2W + 1 lines are all drawn: the line loop
 // draws an even selection only of more lines than MaxLinesPerLoop.
 constexpr std::int64_t WidestDiamond = MaxLinesPerLoop / 2 - 1;
-// Keeps every numerator below about 2H^2 < 2^30 and every divisor below 2^16.
-constexpr std::int64_t TallestDiamond = std::int64_t{1} << 14;
+constexpr std::int64_t TallestDiamond = FanRows::MaxHeight;
+static_assert(2 * WidestDiamond + 1 <= FanRows::MaxLines && WidestDiamond + 2 <= FanRows::MaxColumns);
 
 // A record in Diamond1's form; for Diamond2 in mirrored columns, where
 // logical column c is the picture's column -c.
@@ -44,160 +40,63 @@ struct DiamondShape {
     std::int64_t height;
 };
 
+// The lines j = Left - x with 2H < j <= W, from (Left, Top) to (Left + H - j,
+// Bottom). With D = j - H, the line's step u (0 <= u < D) covers column
+// Left - u on row round(uH / D) = floor((2uH + D) / 2D), rows 0 to H (its last
+// steps round to row Bottom), so on row t >= 1 it covers u exactly when
+// (2t - 1) D <= 2uH < (2t + 1) D. A pixel's last line is the largest D up to
+// 2uH / (2t - 1) and W - H. It covers the pixel from where that D reaches
+// H + 1, u >= (H + 1)(2t - 1) / 2H, and passes the pixel's step, D > u or
+// u (2H - 2t + 1) >= 2t - 1 (which only row H does not give for free), until
+// the largest D no longer reaches down to row t or ends before the pixel.
 template <bool Mirrored>
-class DiamondRowPainter {
+class ShallowLines {
 public:
-    // lineColors holds the colour of line n at n, or at 2W - n when mirrored,
-    // so that the parallel lines copy in the picture's column order.
-    DiamondRowPainter(Picture& picture, const DiamondShape& shape, const ColorRuns& lineColors)
-        : picture_(picture),
-          s_(shape),
-          runs_(lineColors),
-          twiceHeight_(2 * shape.height)
+    ShallowLines(Picture& picture, const DiamondShape& shape, const ColorRuns& lineColors)
+        : s_(shape), runs_(lineColors), fourTimesHeight_(4 * shape.height)
     {
         const std::int64_t lastColumn = picture.width() - 1;
         visibleLow_ = Mirrored ? -lastColumn : 0;
         visibleHigh_ = Mirrored ? 0 : lastColumn;
     }
 
-    void paintRow(std::int64_t t)
+    void paintRow(Pixel* row, std::int64_t t) const
     {
-        row_ = picture_.row(static_cast<int>(s_.top + t));
-        paintRightFan(t);
-        paintParallel(t);
-        paintCorner(t);
-        paintLeftFan(t);
+        const std::int64_t h = s_.height;
+        const std::int64_t lowD = h + 1;
+        const std::int64_t highD = s_.width - h;
+        // Row 0: the last line, D = W - H, covers every u with 2uH < D.
+        const std::int64_t u0 =
+            t == 0 ? 0
+                   : std::max(((h + 1) * (2 * t - 1) + 2 * h - 1) / (2 * h),
+                              (2 * t - 1 + 2 * (h - t)) / (2 * (h - t) + 1));
+        const std::int64_t u1 = std::min(highD, ((2 * t + 1) * highD + 2 * h - 1) / (2 * h));
+        const std::int64_t low = std::max(u0, s_.left - visibleHigh_);
+        const std::int64_t high = std::min(u1 - 1, s_.left - visibleLow_);
+        if (low > high)
+            return;
+        Pixel* const first = row + (Mirrored ? low - s_.left : s_.left - low);
+        const std::int64_t count = high - low + 1;
+        if (t == 0) {
+            fillPixels(Mirrored ? first : first - (count - 1), count, runs_.colors[Mirrored ? 2 * s_.width : 0]);
+            return;
+        }
+        // D = floor(4uH / (4t - 2)): a divisor of at least 2.
+        const Reciprocal divisor(4 * t - 2);
+        const Quotients d(4 * low * h, 4 * h, divisor, fourTimesHeight_);
+        // Line n = W - H - D, stored at W + H + D when mirrored.
+        if constexpr (Mirrored)
+            paintFanSpan({first, 1, count, runs_, s_.width + h, 1, lowD, highD}, d);
+        else
+            paintFanSpan({first, -1, count, runs_, s_.width - h, -1, lowD, highD}, d);
     }
 
 private:
-    // round(t * run / H) with halves rounded away from the start: the column
-    // offset at row t of a line that moves `run` columns over its H rows.
-    std::int64_t offsetAtRow(std::int64_t t, std::int64_t run) const
-    {
-        return twiceHeight_.divide(2 * t * run + s_.height);
-    }
-
-    Pixel color(std::int64_t n) const { return runs_.colors[Mirrored ? 2 * s_.width - n : n]; }
-    Pixel* at(std::int64_t column) const { return row_ + (Mirrored ? -column : column); }
-    void put(std::int64_t column, Pixel pixel) { *at(column) = pixel; }
-    bool visible(std::int64_t column) const { return column >= visibleLow_ && column <= visibleHigh_; }
-    std::int64_t clampLow(std::int64_t column) const { return std::max(column, visibleLow_); }
-    std::int64_t clampHigh(std::int64_t column) const { return std::min(column, visibleHigh_); }
-
-    // Lines x = Right - k, k = 0..K: column Right - k + offsetAtRow(t, k).
-    // Column c = Right - m is at most that exactly when k <= (2m + 1)H / 2(H - t),
-    // so the last line on it is k = min(K, that quotient); line n = 2W - k.
-    void paintRightFan(std::int64_t t)
-    {
-        const std::int64_t h = s_.height;
-        const std::int64_t last = std::min(s_.width, h - 1);
-        const std::int64_t low = clampLow(s_.right - last + offsetAtRow(t, last));
-        const std::int64_t high = clampHigh(s_.right);
-        if (low > high)
-            return;
-        const Reciprocal divisor(2 * (h - t));
-        const Quotients k((2 * (s_.right - high) + 1) * h, 2 * h, divisor, twiceHeight_);
-        // From column High leftwards: line n = 2W - k, stored at k when mirrored.
-        const std::int64_t count = high - low + 1;
-        if constexpr (Mirrored)
-            paintFanSpan({at(high), 1, count, runs_, 0, 1, 0, last}, k);
-        else
-            paintFanSpan({at(high), -1, count, runs_, 2 * s_.width, -1, 0, last}, k);
-    }
-
-    // Lines x = Left..Right - H: column x + t, line n = x - Left + W.
-    void paintParallel(std::int64_t t)
-    {
-        if (s_.width < s_.height)
-            return;
-        const std::int64_t low = clampLow(s_.left + t);
-        const std::int64_t high = clampHigh(s_.right - s_.height + t);
-        if (low > high)
-            return;
-        const std::int64_t lowLine = low - t - s_.left + s_.width;
-        const std::int64_t highLine = lowLine + (high - low);
-        const std::int64_t firstColumn = Mirrored ? -high : low;
-        const std::int64_t firstIndex = Mirrored ? 2 * s_.width - highLine : lowLine;
-        std::memcpy(row_ + firstColumn, runs_.colors + firstIndex, static_cast<std::size_t>(high - low + 1) * sizeof(Pixel));
-    }
-
-    // Lines x = max(Left - W, Right - H + 1) .. Left - 1 all run from (Left, Top)
-    // to (Right, Bottom); the last of them, the lowest x, stays.
-    void paintCorner(std::int64_t t)
-    {
-        const std::int64_t lastX = std::max(s_.left - s_.width, s_.right - s_.height + 1);
-        if (lastX > s_.left - 1)
-            return;
-        const std::int64_t column = s_.left + offsetAtRow(t, s_.width);
-        if (visible(column))
-            put(column, color(lastX - s_.left + s_.width));
-    }
-
-    // Lines j = Left - x from J0 = max(1, H - W) to min(W, 2H): from (Left, Top)
-    // to (Left + H - j, Bottom), line n = W - j, one pixel per row up to 45 degrees.
-    // Right of Left, column Left + e (e >= 1) is reached by the lines
-    // j <= H - ceil((2e - 1)H / 2t); at or left of Left, column Left - f by the
-    // lines j <= H - 1 + ceil((2f + 1)H / 2t).
-    void paintLeftFan(std::int64_t t)
-    {
-        const std::int64_t h = s_.height;
-        const std::int64_t w = s_.width;
-        const std::int64_t firstLine = std::max<std::int64_t>(1, h - w);
-        const std::int64_t lastLine = std::min(w, 2 * h);
-        if (firstLine > lastLine)
-            return;
-        const std::int64_t apex = s_.left;
-        if (t == 0) {
-            if (visible(apex))
-                put(apex, color(w - lastLine));
-            return;
-        }
-        const auto columnOf = [&](std::int64_t j) {
-            return j <= h ? apex + offsetAtRow(t, h - j) : apex - offsetAtRow(t, j - h);
-        };
-        const std::int64_t spanLow = columnOf(lastLine);
-        const std::int64_t spanHigh = columnOf(firstLine);
-        const Reciprocal divisor(2 * t);
-
-        const std::int64_t rightLow = clampLow(std::max(spanLow, apex + 1));
-        const std::int64_t rightHigh = clampHigh(spanHigh);
-        if (rightLow <= rightHigh) {
-            // u = H - j, line n = W - H + u.
-            const Quotients u((2 * (rightLow - apex) - 1) * h + 2 * t - 1, 2 * h, divisor, twiceHeight_);
-            const std::int64_t count = rightHigh - rightLow + 1;
-            const std::int64_t low = h - lastLine;
-            const std::int64_t high = h - firstLine;
-            if constexpr (Mirrored)
-                paintFanSpan({at(rightLow), -1, count, runs_, w + h, -1, low, high}, u);
-            else
-                paintFanSpan({at(rightLow), 1, count, runs_, w - h, 1, low, high}, u);
-        }
-        const std::int64_t leftLow = clampLow(spanLow);
-        const std::int64_t leftHigh = clampHigh(std::min(spanHigh, apex));
-        if (leftLow > leftHigh)
-            return;
-        const std::int64_t count = leftHigh - leftLow + 1;
-        if (lastLine < h) {
-            // No line leans left of Left: every line reaches these columns, the last one stays.
-            fillPixels(Mirrored ? at(leftHigh) : at(leftLow), count, color(w - lastLine));
-            return;
-        }
-        // u = j - H + 1, line n = W - H + 1 - u.
-        const Quotients u((2 * (apex - leftHigh) + 1) * h + 2 * t - 1, 2 * h, divisor, twiceHeight_);
-        const std::int64_t highU = lastLine - h + 1;
-        if constexpr (Mirrored)
-            paintFanSpan({at(leftHigh), 1, count, runs_, w + h - 1, 1, 1, highU}, u);
-        else
-            paintFanSpan({at(leftHigh), -1, count, runs_, w - h + 1, -1, 1, highU}, u);
-    }
-
-    Picture& picture_;
     DiamondShape s_;
     ColorRuns runs_;
-    Reciprocal twiceHeight_;
+    Reciprocal fourTimesHeight_;
     std::int64_t visibleLow_ = 0;
     std::int64_t visibleHigh_ = 0;
-    Pixel* row_ = nullptr;
 };
 
 // Cuts the line colours into runs of one colour (see ColorRuns); returns how many.
@@ -218,11 +117,39 @@ std::int64_t markColorRuns(const Pixel* colors, std::int64_t count, std::int16_t
 template <bool Mirrored>
 void paintRows(Picture& picture, const DiamondShape& shape, const ColorRuns& lineColors)
 {
+    const std::int64_t w = shape.width, h = shape.height;
     const std::int64_t firstRow = std::max<std::int64_t>(0, -shape.top);
-    const std::int64_t endRow = std::min<std::int64_t>(shape.height, picture.height() - shape.top);
-    DiamondRowPainter<Mirrored> painter(picture, shape, lineColors);
-    for (std::int64_t t = firstRow; t < endRow; ++t)
-        painter.paintRow(t);
+    const std::int64_t endRow = std::min<std::int64_t>(h, picture.height() - shape.top);
+    const ShallowLines<Mirrored> shallow(picture, shape, lineColors);
+    const bool hasShallowLines = 2 * h < w;
+    // Only the shallow lines reach row H.
+    if (hasShallowLines && firstRow <= h && h < picture.height() - shape.top)
+        shallow.paintRow(picture.row(static_cast<int>(shape.top + h)), h);
+    if (firstRow >= endRow)
+        return;
+    std::array<FanLine, FanRows::MaxLines> lines;
+    const std::int64_t lastSteep = shape.left - std::min(w, 2 * h);
+    std::size_t count = 0;
+    for (std::int64_t x = shape.right; x >= lastSteep; --x) {
+        const std::int64_t start = std::max(x, shape.left);
+        const std::int64_t n = x - shape.left + w;
+        const FanLine line{start, std::min(x + h, shape.right) - start, lineColors.colors[Mirrored ? 2 * w - n : n]};
+        // Lines that clamping makes one (from corner to corner) cover the same
+        // pixels: the last of them is all that shows.
+        if (count > 0 && lines[count - 1].start == line.start && lines[count - 1].run == line.run)
+            lines[count - 1] = line;
+        else
+            lines[count++] = line;
+    }
+    FanRows fan(std::span(lines.data(), count), h, firstRow, endRow, picture.width(), Mirrored);
+    for (std::int64_t t = firstRow; t < endRow; ++t) {
+        Pixel* const row = picture.row(static_cast<int>(shape.top + t));
+        if (t > firstRow)
+            fan.advance();
+        fan.copyRow(row);
+        if (hasShallowLines)
+            shallow.paintRow(row, t);
+    }
 }
 
 }  // namespace
@@ -252,7 +179,9 @@ void drawDiamondRows(RasterSurface& display, const GradientRect& record)
 
     std::array<std::int16_t, 2 * WidestDiamond + 2> runStarts;
     std::array<std::int16_t, 2 * WidestDiamond + 1> runOf;
-    markColorRuns(lineColors.data(), lineCount, runStarts.data(), runOf.data());
+    // Only the shallow lines' spans step from run to run (and read these).
+    if (2 * height < width)
+        markColorRuns(lineColors.data(), lineCount, runStarts.data(), runOf.data());
     const ColorRuns runs{lineColors.data(), runStarts.data(), runOf.data()};
 
     Picture& picture = display.picture();
@@ -260,13 +189,4 @@ void drawDiamondRows(RasterSurface& display, const GradientRect& record)
         paintRows<true>(picture, shape, runs);
     else
         paintRows<false>(picture, shape, runs);
-
-    // The left fan's lines shallower than 45 degrees, j > 2H, drawn last of all.
-    const std::int64_t firstShallow = 2 * height + 1;
-    if (firstShallow <= width) {
-        if (mirrored)
-            drawRecordLines(display, record, right + firstShallow, right + width);
-        else
-            drawRecordLines(display, record, left - width, left - firstShallow);
-    }
 }
