@@ -124,6 +124,9 @@ TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // The undo stack signals once more while it is destroyed (clean again,
+    // nothing to undo), after the members declared behind it are gone.
+    QObject::disconnect(&history_.stack(), nullptr, nullptr, nullptr);
     guard_.setObserver(nullptr);
     guard_.run([this] { FormDestroy(this); });
 }
