@@ -146,13 +146,16 @@ private:
     // The context menu, by right click, the Menu key and Shift+F10 (tform1_menu.cpp).
     void createCompositionMenu();
     void showCompositionMenu(const QPoint& globalPosition);
-    std::array<QWidget*, 5> menuKeyControls() const;
+    // The list and the boxes: they handle context menus (and the boxes drops)
+    // themselves, so the window watches their events first.
+    std::array<QWidget*, 5> selfHandlingControls() const;
     bool showKeyboardMenu(QObject* watched, QEvent* event);
 
     // Composition files, the title and the unsaved-changes question (tform1_files.cpp).
     void openComposition(const QString& path);
     void showOpenedComposition(const Composition& opened);
     bool settleUnsavedComposition();
+    bool takeCompositionDrop(QEvent* event);
     void saveComposition(const QString& path);
     void updateTitle();
 

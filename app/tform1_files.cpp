@@ -133,15 +133,37 @@ void TForm1::updateTitle()
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (droppedComposition(event->mimeData()))
-        event->acceptProposedAction();
+    takeCompositionDrop(event);
 }
 
 void TForm1::dropEvent(QDropEvent* event)
 {
-    const std::optional<QString> path = droppedComposition(event->mimeData());
-    if (!path)
-        return;
-    event->acceptProposedAction();
-    openCompositionFile(*path);
+    takeCompositionDrop(event);
+}
+
+// A composition file dragged over the window is opened where it is dropped,
+// also on a box, which would otherwise take the file's name as typed text.
+bool TForm1::takeCompositionDrop(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!droppedComposition(drag->mimeData()))
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::optional<QString> path = droppedComposition(drop->mimeData());
+        if (!path)
+            return false;
+        drop->acceptProposedAction();
+        openCompositionFile(*path);
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -6,8 +6,6 @@
 #include <QContextMenuEvent>
 #include <QShortcut>
 
-#include <algorithm>
-
 void TForm1::createCompositionMenu()
 {
     menu_ = new CompositionMenu(history_.stack(), this);
@@ -26,14 +24,13 @@ void TForm1::createCompositionMenu()
         QWidget* focused = focusWidget() ? focusWidget() : Image1;
         showCompositionMenu(focused->mapToGlobal(QPoint(0, focused->height())));
     });
-    // The list and the boxes handle context menu events themselves (a box
-    // offers its editing menu on a right click), so the Menu key is caught
-    // before they see it.
-    for (QWidget* control : menuKeyControls())
+    // A box offers its editing menu on a right click, but the Menu key is
+    // caught before the list or a box sees it.
+    for (QWidget* control : selfHandlingControls())
         control->installEventFilter(this);
 }
 
-std::array<QWidget*, 5> TForm1::menuKeyControls() const
+std::array<QWidget*, 5> TForm1::selfHandlingControls() const
 {
     return {ComboBox1, SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
 }
@@ -52,8 +49,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
 
 bool TForm1::showKeyboardMenu(QObject* watched, QEvent* event)
 {
-    const std::array<QWidget*, 5> controls = menuKeyControls();
-    if (event->type() != QEvent::ContextMenu || std::find(controls.begin(), controls.end(), watched) == controls.end())
+    if (event->type() != QEvent::ContextMenu)
         return false;
     const auto* request = static_cast<QContextMenuEvent*>(event);
     if (request->reason() != QContextMenuEvent::Keyboard)

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <algorithm>
+
 void TForm1::Button4Click(QObject*)
 {
     if (!state_.DisplayIsMemoryImage) {
@@ -64,7 +66,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
         sessionEnding_ = true;
-    else if (showKeyboardMenu(watched, event))
+    const std::array<QWidget*, 5> controls = selfHandlingControls();
+    if (std::find(controls.begin(), controls.end(), watched) != controls.end() &&
+        (showKeyboardMenu(watched, event) || takeCompositionDrop(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -486,6 +486,15 @@ TEST_F(CompositionFiles, ACompositionDroppedOnTheWindowIsOpened)
     expectTitle(titleWith("scenery.veltrane"));
 }
 
+// A box would take the dragged file's name as typed text.
+TEST_F(CompositionFiles, ACompositionDroppedOnABoxIsOpenedNotTyped)
+{
+    click(form->Button1);
+    EXPECT_TRUE(dropOnWindow(form->SpinEdit3, sceneryPath));
+    EXPECT_EQ(composition(), Scenery);
+    EXPECT_EQ(form->SpinEdit3->text(), QStringLiteral("400"));
+}
+
 TEST_F(CompositionFiles, OtherFilesAreNotTakenWhenDropped)
 {
     const QString picture = path("picture.bmp");
