@@ -25,9 +25,10 @@ class QPushButton;
 // What the close handler decides: the window closes, or it stays open.
 enum class CloseAction { Close, StayOpen };
 
-// The main window. It holds its controls under the names of the window
-// description and routes their events to the handlers; the composition it
-// works on is owned by the caller and outlives the window.
+// The main window. It holds its controls under the project's names (Button1,
+// SpinEdit1, ...; each declaration says its caption) and routes their events
+// to the handlers named after control and event; the composition it works on
+// is owned by the caller and outlives the window.
 class TForm1 : public QWidget {
     Q_OBJECT
 

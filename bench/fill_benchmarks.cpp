@@ -112,7 +112,7 @@ void BM_TestRender(benchmark::State& state)
 }
 BENCHMARK(BM_TestRender)->MeasureProcessCPUTime()->Iterations(CompositionIterations);
 
-// The same with the fills drawn line by line, as their loop tables read: what
+// The same with the fills drawn line by line, one line per loop pass: what
 // the row and span fills replace, and what the tests hold them to.
 void BM_TestRenderLineByLine(benchmark::State& state)
 {

@@ -175,7 +175,7 @@ TEST(DiamondFills, Width1Height1)
 }
 
 // Where the first and the last line lie and that they stay on top where the
-// description says so: Diamond1's first line down column Right in FromColor
+// style is meant to show them: Diamond1's first line down column Right in FromColor
 // starts the top-right pixel, its last line in ToColor starts at the top-left
 // corner; Diamond2 mirrors both.
 TEST(DiamondFills, FirstAndLastLinesSitAtTheirCorners)

@@ -1,5 +1,5 @@
 // RenderRect and DrawDiagonalStrip paint by rows and spans; the fills drawn
-// line by line through MoveTo and LineTo, exactly as their loop tables read,
+// line by line through MoveTo and LineTo, one line per loop pass,
 // are the reference. Pixel for pixel, pen colour and error alike, on many
 // random records of every style and shape.
 

@@ -66,7 +66,7 @@ std::vector<PictureCase> straightCases()
     return cases;
 }
 
-TEST(StraightFills, DrawTheDescribedPictures)
+TEST(StraightFills, DrawBandsOfTheirLineColours)
 {
     for (const PictureCase& c : straightCases()) {
         Picture picture = filledPicture(Size, Size, c.background);

@@ -74,7 +74,8 @@ struct ExpectedDialog {
     enum class Kind { Message, Colour, SaveFile };
     Kind kind = Kind::Message;
 
-    // A message without text is one whose wording the implementer chose.
+    // A message without text is one whose wording this test does not pin down
+    // (the 52nd New's box, for one).
     std::optional<QString> text;
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -51,7 +51,7 @@ QString captionOf(QWidget* control)
     return {};
 }
 
-TEST_F(WindowLayout, EveryControlSitsWhereTheWindowDescriptionPutsIt)
+TEST_F(WindowLayout, EveryControlSitsAtItsPlaceInTheLayout)
 {
     TForm1& f = *form;
     const std::vector<ControlCase> controls = {
@@ -142,7 +142,7 @@ TEST_F(WindowLayout, FontsStandInForTheClassicOnesAtTheSamePixelSizes)
     }
 }
 
-TEST_F(WindowLayout, ColourLabelsStartAsDescribed)
+TEST_F(WindowLayout, BackColorStartsWhiteOnBlackAndFromAndToInTheWindowColours)
 {
     EXPECT_EQ(form->Label10->color(), 0x000000u);
     EXPECT_EQ(form->Label10->textColor(), 0xFFFFFFu);
@@ -159,7 +159,7 @@ TEST_F(WindowLayout, ColourLabelsStartAsDescribed)
     EXPECT_EQ(shown.pixelColor(shown.width() - 1, shown.height() - 1), QColor(0, 0, 0));
 }
 
-TEST_F(WindowLayout, TabVisitsTheControlsInTheDescribedOrder)
+TEST_F(WindowLayout, TabVisitsTheControlsFromTheListToShowMemoryImage)
 {
     TForm1& f = *form;
     const std::vector<std::pair<const char*, QWidget*>> order = {

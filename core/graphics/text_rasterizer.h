@@ -28,9 +28,10 @@ struct TextMask {
 // Sizes that round below one pixel give one pixel; the result is at most 4096.
 int fontPixelSize(int points);
 
-// The family that stands in for a face name of the original platform:
+// The installed family for a classic face name the window and overlay use:
 // "Courier" and "Courier New" become Liberation Mono, "MS Sans Serif" Liberation
-// Sans (both metric-compatible); any other name is used as it is.
+// Sans (both metric-compatible, so text keeps its pixel sizes); any other name
+// is used as it is.
 QString fontFamilyFor(std::string_view faceName);
 
 // The Qt font for a surface font, with antialiasing off so that every glyph

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// The fills exactly as their loop tables read: for every pass a pen colour, a
+// The fills in their plainest form, one line per loop pass: a pen colour, a
 // move to the start point and a line to the end point through the surface.
 // RenderRect and DrawDiagonalStrip paint the same pixels by rows and spans;
 // the tests hold them to these, and RenderRect falls back on them for the
