@@ -21,5 +21,7 @@ TmpfsMount::~TmpfsMount()
 
 bool TmpfsMount::remountReadOnly()
 {
-    return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    // A remount ignores source and type; naming them keeps memory checkers
+    // from reporting the null pointers the kernel would accept.
+    return ::mount("tmpfs", folder_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
