@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <string>
+
 WindowOptions ParseWindowOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -10,14 +12,14 @@ WindowOptions ParseWindowOptions(const QStringList& arguments)
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({help, version});
     if (!parser.parse(QStringList(QStringLiteral("veltrane")) + arguments))
-        throw CommandLineError(parser.errorText().toStdString());
+        throw UsageError(parser.errorText().toStdString());
 
     WindowOptions options;
     options.showHelp = parser.isSet(help);
     options.showVersion = parser.isSet(version);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        throw CommandLineError("one composition file at a time, not " + std::to_string(files.size()));
+        throw UsageError("one composition file at a time, not " + std::to_string(files.size()));
     if (!files.isEmpty())
         options.composition = files.first();
     return options;

@@ -4,6 +4,7 @@
 #include "app/qt_dialogs.h"
 #include "app/tform1.h"
 #include "model/composition_state.h"
+#include "program/command_line.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -12,34 +13,16 @@
 
 namespace {
 
-QStringList argumentsOf(int argc, char* argv[])
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
+const ProgramDescription WindowProgram{"veltrane", "[options] [COMPOSITION]", WindowUsage};
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    WindowOptions options;
-    try {
-        options = ParseWindowOptions(argumentsOf(argc, argv));
-    } catch (const CommandLineError& error) {
-        std::fprintf(stderr, "veltrane: %s\nUsage: veltrane [options] [COMPOSITION]  (--help for more)\n",
-                     error.what());
-        return 2;
-    }
-    if (options.showHelp) {
-        std::fputs(WindowUsage().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    if (options.showVersion) {
-        std::puts("veltrane " VELTRANE_VERSION);
-        return 0;
-    }
+    const auto commandLine = ReadCommandLine<WindowOptions>(WindowProgram, argc, argv, ParseWindowOptions);
+    if (commandLine.exitStatus)
+        return *commandLine.exitStatus;
+    const WindowOptions& options = commandLine.options;
     if (const QString problem = MissingDisplayReason(); !problem.isEmpty()) {
         std::fprintf(stderr, "veltrane: %s\n", problem.toLocal8Bit().constData());
         return 1;

@@ -1,8 +1,8 @@
 #include "benchmark_composition.h"
 
+#include "reference/line_by_line_fills.h"
 #include "model/composition_state.h"
 #include "render/fills.h"
-#include "render/line_by_line_fills.h"
 #include "graphics/pixel_fill.h"
 
 #include <QColor>

@@ -1,23 +1,17 @@
 // veltrane-render: composition files to pictures, without a display.
 #include "cli/batch_render.h"
 #include "cli/render_options.h"
+#include "program/command_line.h"
 
 #include <QStringList>
 
 #include <csignal>
-#include <cstdio>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-QStringList argumentsOf(int argc, char* argv[])
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
+const ProgramDescription RenderProgram{"veltrane-render", "[options] COMPOSITION...", RenderUsage};
 
 }  // namespace
 
@@ -27,21 +21,10 @@ int main(int argc, char* argv[])
     // not end the program silently.
     std::signal(SIGPIPE, SIG_IGN);
 
-    RenderOptions options;
-    try {
-        options = ParseRenderOptions(argumentsOf(argc, argv), static_cast<int>(std::thread::hardware_concurrency()));
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "veltrane-render: %s\nUsage: veltrane-render [options] COMPOSITION...  (--help for more)\n",
-                     error.what());
-        return 2;
-    }
-    if (options.showHelp) {
-        std::fputs(RenderUsage().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    if (options.showVersion) {
-        std::puts("veltrane-render " VELTRANE_VERSION);
-        return 0;
-    }
-    return RenderBatch(options, ::isatty(STDERR_FILENO) != 0) ? 0 : 1;
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    const auto commandLine = ReadCommandLine<RenderOptions>(
+        RenderProgram, argc, argv, [&](const QStringList& arguments) { return ParseRenderOptions(arguments, processors); });
+    if (commandLine.exitStatus)
+        return *commandLine.exitStatus;
+    return RenderBatch(commandLine.options, ::isatty(STDERR_FILENO) != 0) ? 0 : 1;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "files/picture_file.h"
+#include "program/command_line.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <stdexcept>
 
 // What the command line asked for.
 struct RenderOptions {
@@ -17,12 +17,6 @@ struct RenderOptions {
     int jobs = 1;                 // -j
     bool showHelp = false;
     bool showVersion = false;
-};
-
-// A command line that cannot be run; the message says why in one line.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // Reads the arguments after the program's name. `processors` is the default

@@ -2,25 +2,13 @@
 // target checks what holds for any input: a refusal names the input, and a
 // composition that is returned is one the format holds, so writing it is
 // never refused and reading the text back gives the same composition.
+#include "property_check.h"
+
 #include "files/composition_file.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
-
-namespace {
-
-void require(bool holds, const char* what)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "composition_fuzzer: %s\n", what);
-    std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

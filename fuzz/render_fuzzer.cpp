@@ -14,6 +14,8 @@
 // then nothing is drawn, other style bytes draw nothing, the straight fills
 // and the diagonal strip stay within their rectangles, and no operation but
 // a picture copy changes a picture's size.
+#include "property_check.h"
+
 #include "model/composition_state.h"
 #include "render/fills.h"
 #include "render/overlay.h"
@@ -23,8 +25,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -51,14 +51,6 @@ private:
     std::size_t size_;
     std::size_t position_ = 0;
 };
-
-void require(bool holds, const char* what)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "render_fuzzer: %s\n", what);
-    std::abort();
-}
 
 GradientRect takeRecord(InputReader& input)
 {

@@ -32,7 +32,7 @@ TEST_P(ParsingTheCommandLine, GivesTheFileOrRefuses)
     for (const char* argument : GetParam().arguments)
         arguments << QString::fromUtf8(argument);
     if (GetParam().refused) {
-        EXPECT_THROW(ParseWindowOptions(arguments), CommandLineError);
+        EXPECT_THROW(ParseWindowOptions(arguments), UsageError);
         return;
     }
     const WindowOptions options = ParseWindowOptions(arguments);

@@ -6,8 +6,8 @@
 #include "fill_expectations.h"
 #include "fill_reference.h"
 
+#include "reference/line_by_line_fills.h"
 #include "render/fills.h"
-#include "render/line_by_line_fills.h"
 #include "support/picture_compare.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "render/fills.h"
 
-#include "render/line_by_line_fills.h"
+#include "render/record_lines.h"
 #include "render/span_fills.h"
 
 void RenderRect(RasterSurface& display, GradientRect record)

@@ -5,7 +5,7 @@
 
 // RenderRect's ways of painting a record's lines by rows and spans instead
 // of line by line, each pixel for pixel what the record's loop of lines
-// paints (line_by_line_fills.h). They set no pen colour and raise no error:
+// paints (record_lines.h). They set no pen colour and raise no error:
 // RenderRect does both before it calls them.
 
 // Horizontal with W > 0: every line is one column, so the first row holds all
