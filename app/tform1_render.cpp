@@ -10,14 +10,15 @@ void TForm1::Button5Click(QObject*)
     const int i = selectedSlot();
     if (i < 0)
         return;
-    RasterSurface& display = Image1->Canvas();
-    display.picture() = state_.BackgroundImage;
-    RenderRect(display, state_.RectTable.at(static_cast<std::size_t>(i)));
+    Image1->changePicture([this, i](RasterSurface& display) {
+        display.picture() = state_.BackgroundImage;
+        RenderRect(display, state_.RectTable.at(static_cast<std::size_t>(i)));
+    });
 }
 
 void TForm1::Button3Click(QObject*)
 {
-    FillWithBackColor(Image1->Canvas(), BackColor());
+    Image1->changePicture([this](RasterSurface& display) { FillWithBackColor(display, BackColor()); });
     renderAllRecords();
     state_.DisplayIsMemoryImage = false;
     state_.BackgroundImage = Image1->picture();
@@ -41,7 +42,7 @@ void TForm1::Button6Click(QObject*)
 void TForm1::Button8Click(QObject*)
 {
     if (state_.MemoryImageExists) {
-        Image1->Canvas().picture() = state_.MemoryImage;
+        showMemoryImage();
         return;
     }
     dialogs_.messageBox({QStringLiteral("No Image rendered!"), QStringLiteral("Memory Error"), QMessageBox::Critical,
@@ -51,10 +52,10 @@ void TForm1::Button8Click(QObject*)
 void TForm1::Label10Click(QObject*)
 {
     history_.nameStep(QStringLiteral("Back Color"));
-    ColorDialog1.Color = BackColor();
-    if (!ColorDialog1.Execute())
+    const std::optional<TColor> chosen = dialogs_.chooseColor(BackColor());
+    if (!chosen)
         return;
-    showBackColor(ColorDialog1.Color);
+    showBackColor(*chosen);
     redrawOverlay();
 }
 
@@ -63,10 +64,11 @@ void TForm1::Label10Click(QObject*)
 void TForm1::showBackColor(TColor colour)
 {
     ShowColorInLabel(Label10, colour);
-    RasterSurface& display = Image1->Canvas();
-    FillWithBackColor(display, BackColor());
-    display.font.color = InvertColor(BackColor());
-    state_.BackgroundImage = display.picture();
+    Image1->changePicture([this](RasterSurface& display) {
+        FillWithBackColor(display, BackColor());
+        display.font.color = InvertColor(BackColor());
+    });
+    state_.BackgroundImage = Image1->picture();
 }
 
 void TForm1::RenderAllToMemory()
@@ -85,5 +87,12 @@ void TForm1::ReportDone()
 
 void TForm1::renderAllRecords()
 {
-    RenderRecords(Image1->Canvas(), std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount));
+    Image1->changePicture([this](RasterSurface& display) {
+        RenderRecords(display, std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount));
+    });
+}
+
+void TForm1::showMemoryImage()
+{
+    Image1->changePicture([this](RasterSurface& display) { display.picture() = state_.MemoryImage; });
 }
