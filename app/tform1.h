@@ -157,7 +157,7 @@ private:
     void editSelectedRecord(const char* step, std::optional<int> box, const std::function<void(GradientRect&)>& edit);
     void chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour);
     void showBackColor(TColor colour);
-    void renderAllRecords();
+    void renderAllRecords(RasterSurface& display) const;
     void showMemoryImage();
     void redrawOverlay();
     void watchForSessionEnd();

@@ -35,10 +35,10 @@ WindowComposition TForm1::currentComposition() const
     return current;
 }
 
-// Everything is set directly and no change handler runs (setting the
-// controls from code emits nothing, and the window runs no handler for it
-// here), so nothing is written into the records while they are put back, and
-// the one redraw at the end is the one an edit makes.
+// Everything is set directly: set from code, a box's text, the style item
+// and the list emit nothing, and no change handler is run for them here, so
+// nothing is written into the records while they are put back, and the one
+// redraw at the end is the one an edit makes.
 // A new background colour is shown as "Back Color" shows it.
 void TForm1::showComposition(const WindowComposition& shown)
 {

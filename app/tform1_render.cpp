@@ -18,8 +18,10 @@ void TForm1::Button5Click(QObject*)
 
 void TForm1::Button3Click(QObject*)
 {
-    Image1->changePicture([this](RasterSurface& display) { FillWithBackColor(display, BackColor()); });
-    renderAllRecords();
+    Image1->changePicture([this](RasterSurface& display) {
+        FillWithBackColor(display, BackColor());
+        renderAllRecords(display);
+    });
     state_.DisplayIsMemoryImage = false;
     state_.BackgroundImage = Image1->picture();
     ReportDone();
@@ -73,7 +75,7 @@ void TForm1::showBackColor(TColor colour)
 
 void TForm1::RenderAllToMemory()
 {
-    renderAllRecords();
+    Image1->changePicture([this](RasterSurface& display) { renderAllRecords(display); });
     state_.MemoryImage = Image1->picture();
     state_.MemoryImageExists = true;
     state_.DisplayIsMemoryImage = true;
@@ -85,11 +87,9 @@ void TForm1::ReportDone()
                          QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
 }
 
-void TForm1::renderAllRecords()
+void TForm1::renderAllRecords(RasterSurface& display) const
 {
-    Image1->changePicture([this](RasterSurface& display) {
-        RenderRecords(display, std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount));
-    });
+    RenderRecords(display, std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount));
 }
 
 void TForm1::showMemoryImage()
