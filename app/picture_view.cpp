@@ -18,23 +18,14 @@ QAccessibleInterface* pictureViewAccessible(const QString& className, QObject* o
 
 }  // namespace
 
-PictureView::PictureView(QWidget* parent) : QWidget(parent)
+PictureView::PictureView(int pictureWidth, int pictureHeight, QWidget* parent)
+    : QWidget(parent), picture_(pictureWidth, pictureHeight), surface_(picture_)
 {
     [[maybe_unused]] static const bool accessibleFactoryInstalled =
         (QAccessible::installFactory(pictureViewAccessible), true);
     setFocusPolicy(Qt::NoFocus);
     // Every pixel is painted from the picture; nothing behind it shows through.
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-RasterSurface& PictureView::Canvas()
-{
-    if (!surface_) {
-        picture_ = Picture(width(), height());
-        surface_.emplace(picture_);
-    }
-    update();
-    return *surface_;
 }
 
 void PictureView::paintEvent(QPaintEvent* event)

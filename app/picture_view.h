@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include <optional>
+#include <utility>
 
 // The image control: owns the display picture and its drawing surface, and
 // shows the picture pixel for pixel at its top-left corner. Under display
@@ -14,18 +14,27 @@ class PictureView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PictureView(QWidget* parent = nullptr);
+    PictureView(int pictureWidth, int pictureHeight, QWidget* parent = nullptr);
 
-    // The display's drawing surface. The first use creates the picture at the
-    // control's size. Pen, brush and font belong to the surface, so they stay
-    // when another picture is copied into it. Each use schedules a repaint.
-    RasterSurface& Canvas();
+    // The display's drawing surface. Pen, brush and font belong to the
+    // surface, so they stay when another picture is copied into it.
+    const RasterSurface& surface() const { return surface_; }
     const Picture& picture() const { return picture_; }
+
+    // The one way to change the picture: `draw` gets the surface, and the view
+    // repaints once afterwards, however much was drawn. The repaint is asked
+    // for first, so that a drawing an error ends still shows as far as it got.
+    template <typename Draw>
+    void changePicture(Draw&& draw)
+    {
+        update();
+        std::forward<Draw>(draw)(surface_);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Picture picture_;
-    std::optional<RasterSurface> surface_;
+    RasterSurface surface_;
 };

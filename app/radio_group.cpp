@@ -5,9 +5,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-RadioGroup::RadioGroup(const QString& caption, const std::vector<std::string_view>& items, HandlerGuard& guard,
-                       QWidget* parent)
-    : GroupBox(caption, parent), guard_(guard), group_(new QButtonGroup(this))
+RadioGroup::RadioGroup(const QString& caption, const std::vector<std::string_view>& items, QWidget* parent)
+    : GroupBox(caption, parent), group_(new QButtonGroup(this))
 {
     for (const std::string_view text : items) {
         auto* item = new QRadioButton(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), this);
@@ -18,11 +17,11 @@ RadioGroup::RadioGroup(const QString& caption, const std::vector<std::string_vie
         items_.front()->setChecked(true);
     makeSelectedItemTheTabStop();
     // Only the user's changes arrive here: setItemIndex blocks the group's signals.
-    connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (!checked)
             return;
         makeSelectedItemTheTabStop();
-        guard_.run([this] { fireClick(); });
+        emit currentIndexChanged(id);
     });
 }
 
@@ -31,21 +30,16 @@ int RadioGroup::ItemIndex() const
     return group_->checkedId();
 }
 
-void RadioGroup::setItemIndex(int index)
+bool RadioGroup::setItemIndex(int index)
 {
     if (index < 0 || index >= static_cast<int>(items_.size()) || index == ItemIndex())
-        return;
-    restoreItemIndex(index);
-    fireClick();
-}
-
-void RadioGroup::restoreItemIndex(int index)
-{
+        return false;
     {
         const QSignalBlocker blocker(group_);
-        items_.at(static_cast<std::size_t>(index))->setChecked(true);
+        items_[static_cast<std::size_t>(index)]->setChecked(true);
     }
     makeSelectedItemTheTabStop();
+    return true;
 }
 
 QRadioButton* RadioGroup::item(int index) const
@@ -74,10 +68,4 @@ void RadioGroup::makeSelectedItemTheTabStop()
 {
     for (QRadioButton* item : items_)
         item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-void RadioGroup::fireClick()
-{
-    if (OnClick)
-        OnClick();
 }

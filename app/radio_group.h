@@ -1,10 +1,7 @@
 #pragma once
 
-#include "app/handler_guard.h"
-
 #include "app/group_box.h"
 
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -18,28 +15,25 @@ class RadioGroup : public GroupBox {
     Q_OBJECT
 
 public:
-    RadioGroup(const QString& caption, const std::vector<std::string_view>& items, HandlerGuard& guard,
-               QWidget* parent = nullptr);
+    RadioGroup(const QString& caption, const std::vector<std::string_view>& items, QWidget* parent = nullptr);
 
     int ItemIndex() const;
-    // Selects the item; OnClick runs once, before this returns, only when the
-    // selection changes.
-    void setItemIndex(int index);
-    // Selects the item and runs nothing: for putting back a state as it was.
-    void restoreItemIndex(int index);
+    // Selects the item and emits nothing; true when the selection changed, so
+    // that the caller can run what a change runs, inside its own step. An
+    // index outside the items changes nothing.
+    bool setItemIndex(int index);
     QRadioButton* item(int index) const;
 
-    // Runs when the selected item changes, by the user or by setItemIndex.
-    std::function<void()> OnClick;
+signals:
+    // The user selected another item (by mouse or arrow key).
+    void currentIndexChanged(int index);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void makeSelectedItemTheTabStop();
-    void fireClick();
 
-    HandlerGuard& guard_;
     QButtonGroup* group_;
     std::vector<QRadioButton*> items_;
 };

@@ -51,24 +51,23 @@ std::int32_t ReadSpinValue(QStringView text)
     return magnitude < limit ? static_cast<std::int32_t>(magnitude) : 0;
 }
 
-SpinEdit::SpinEdit(HandlerGuard& guard, QWidget* parent)
+SpinEdit::SpinEdit(QWidget* parent)
     : QLineEdit(QStringLiteral("0"), parent),
-      guard_(guard),
       upButton_(makeArrowButton(Qt::UpArrow, this)),
       downButton_(makeArrowButton(Qt::DownArrow, this))
 {
     setTextMargins(0, 0, ArrowButtonWidth, 0);
     // textEdited comes from the user only (typing, deleting, cutting, pasting);
-    // changes from code go through setValue, which calls OnChange directly.
-    connect(this, &QLineEdit::textEdited, this, [this] { guard_.run([this] { fireChange(); }); });
+    // changes from code go through setValue, which emits nothing.
+    connect(this, &QLineEdit::textEdited, this, [this] { emit valueEdited(Value()); });
     // Pressing an arrow puts the focus into this box first, as a click into it would.
     for (QToolButton* button : {upButton_, downButton_})
         connect(button, &QToolButton::pressed, this, [this] {
             if (!hasFocus())
                 setFocus(Qt::MouseFocusReason);
         });
-    connect(upButton_, &QToolButton::clicked, this, [this] { guard_.run([this] { stepBy(1); }); });
-    connect(downButton_, &QToolButton::clicked, this, [this] { guard_.run([this] { stepBy(-1); }); });
+    connect(upButton_, &QToolButton::clicked, this, [this] { stepBy(1); });
+    connect(downButton_, &QToolButton::clicked, this, [this] { stepBy(-1); });
 }
 
 std::int32_t SpinEdit::Value() const
@@ -76,13 +75,13 @@ std::int32_t SpinEdit::Value() const
     return ReadSpinValue(text());
 }
 
-void SpinEdit::setValue(std::int64_t value)
+bool SpinEdit::setValue(std::int64_t value)
 {
     const QString shown = QString::number(std::clamp<std::int64_t>(value, MinValue, MaxValue));
     if (shown == text())
-        return;
+        return false;
     setText(shown);
-    fireChange();
+    return true;
 }
 
 // Undo and Redo keys take back the box's own typing while it has any; with
@@ -105,10 +104,10 @@ void SpinEdit::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Up:
-        guard_.run([this] { stepBy(1); });
+        stepBy(1);
         return;
     case Qt::Key_Down:
-        guard_.run([this] { stepBy(-1); });
+        stepBy(-1);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -141,7 +140,7 @@ void SpinEdit::focusOutEvent(QFocusEvent* event)
         return;
     const std::int32_t value = Value();
     if (value < MinValue || value > MaxValue)
-        guard_.run([this, value] { setValue(value); });
+        editValue(value);
 }
 
 void SpinEdit::resizeEvent(QResizeEvent* event)
@@ -170,11 +169,13 @@ void SpinEdit::refuseKey()
 
 void SpinEdit::stepBy(int delta)
 {
-    setValue(std::int64_t{Value()} + delta);
+    editValue(std::int64_t{Value()} + delta);
 }
 
-void SpinEdit::fireChange()
+// A value the user's arrow or leaving the box sets: reported like typing,
+// and only when the text changes.
+void SpinEdit::editValue(std::int64_t value)
 {
-    if (OnChange)
-        OnChange();
+    if (setValue(value))
+        emit valueEdited(Value());
 }

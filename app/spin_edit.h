@@ -1,12 +1,9 @@
 #pragma once
 
-#include "app/handler_guard.h"
-
 #include <QLineEdit>
 #include <QStringView>
 
 #include <cstdint>
-#include <functional>
 
 class QToolButton;
 
@@ -24,18 +21,19 @@ public:
     static constexpr std::int32_t MinValue = 0;
     static constexpr std::int32_t MaxValue = 500;
 
-    SpinEdit(HandlerGuard& guard, QWidget* parent = nullptr);
+    explicit SpinEdit(QWidget* parent = nullptr);
 
     // The text read by ReadSpinValue, not clamped.
     std::int32_t Value() const;
-    // Shows the value clamped into MinValue..MaxValue. When that changes the
-    // text, OnChange runs once before this returns.
-    void setValue(std::int64_t value);
-
-    // Runs on every change of the text, by the user or by setValue.
-    std::function<void()> OnChange;
+    // Shows the value clamped into MinValue..MaxValue and emits nothing; true
+    // when that changed the text, so that the caller can run what a change
+    // runs, inside its own step.
+    bool setValue(std::int64_t value);
 
 signals:
+    // Every change the user makes: typing, deleting, cutting, pasting, the
+    // arrows and the clamping when the focus leaves. Carries Value().
+    void valueEdited(int value);
     // A typed character the box does not take; it beeps as well.
     void keyRefused();
 
@@ -49,9 +47,8 @@ private:
     bool takesCharacter(QChar character) const;
     void refuseKey();
     void stepBy(int delta);
-    void fireChange();
+    void editValue(std::int64_t value);
 
-    HandlerGuard& guard_;
     QToolButton* upButton_;
     QToolButton* downButton_;
 };

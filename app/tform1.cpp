@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 
 #include "app/application_title.h"
+#include "model/composition.h"
 #include "render/overlay.h"
 
 #include <QCloseEvent>
@@ -90,8 +91,6 @@ void describeForScreenReaders(const TForm1& form)
 TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint),
-      SavePictureDialog1(dialogs),
-      ColorDialog1(dialogs),
       state_(state),
       dialogs_(dialogs),
       guard_(dialogs),
@@ -133,7 +132,7 @@ TForm1::~TForm1()
 
 void TForm1::createControls()
 {
-    Image1 = place(new PictureView(this), 8, 8, 500, 500);
+    Image1 = place(new PictureView(PictureSize, PictureSize, this), 8, 8, PictureSize, PictureSize);
 
     Label10 = makeColorLabel("Back Color", this, 528, 360, 100, 18);
     Label10->setColor(0x000000);
@@ -157,15 +156,15 @@ void TForm1::createControls()
         label->setColor(faceColor);
         label->setTextColor(textColor);
     }
-    SpinEdit1 = place(new SpinEdit(guard_, GroupBox1), 24, 16, 73, 22);
-    SpinEdit2 = place(new SpinEdit(guard_, GroupBox1), 24, 40, 73, 22);
+    SpinEdit1 = place(new SpinEdit(GroupBox1), 24, 16, 73, 22);
+    SpinEdit2 = place(new SpinEdit(GroupBox1), 24, 40, 73, 22);
     Button5 = makeButton("Render This", GroupBox1, 8, 256, 105, 25);
     const std::vector<std::string_view> styleItems(StyleItemTexts.begin(), StyleItemTexts.end());
-    RadioGroup1 = place(new RadioGroup(QStringLiteral("Style"), styleItems, guard_, GroupBox1), 8, 136, 105, 113);
+    RadioGroup1 = place(new RadioGroup(QStringLiteral("Style"), styleItems, GroupBox1), 8, 136, 105, 113);
 
     // W and H belong to the window, not to the group box, and lie over it.
-    SpinEdit3 = place(new SpinEdit(guard_, this), 544, 136, 73, 22);
-    SpinEdit4 = place(new SpinEdit(guard_, this), 544, 160, 73, 22);
+    SpinEdit3 = place(new SpinEdit(this), 544, 136, 73, 22);
+    SpinEdit4 = place(new SpinEdit(this), 544, 160, 73, 22);
     SpinEdit3->raise();
     SpinEdit4->raise();
 
@@ -177,39 +176,36 @@ void TForm1::createControls()
     describeForScreenReaders(*this);
 }
 
-// Only these events run handlers. Changes that code makes to a spin box or
-// the style group run their handler directly (nested in the running
-// handler); everything the user does starts inside the handler guard.
+// The guard ends every error before it could reach Qt's signal delivery.
+template <typename Control, typename Signal>
+void TForm1::connectHandler(Control* control, Signal signal, Handler handler)
+{
+    connect(control, signal, this, [this, control, handler] { guard_.run([&] { (this->*handler)(control); }); });
+}
+
+// Only these events run handlers, and only the user's changes emit them
+// (the list's activated, the boxes' valueEdited, the style group's
+// currentIndexChanged). Changes that code makes to a box or the style group
+// run their handler nested in the running handler (ShowRectInControls).
 void TForm1::wireEvents()
 {
-    connectClick(Button1, &TForm1::Button1Click);
-    connectClick(Button2, &TForm1::Button2Click);
-    connectClick(Button3, &TForm1::Button3Click);
-    connectClick(Button4, &TForm1::Button4Click);
-    connectClick(Button5, &TForm1::Button5Click);
-    connectClick(Button6, &TForm1::Button6Click);
-    connectClick(Button7, &TForm1::Button7Click);
-    connectClick(Button8, &TForm1::Button8Click);
-    connectClick(Label6, &TForm1::Label6Click);
-    connectClick(Label7, &TForm1::Label7Click);
-    connectClick(Label10, &TForm1::Label10Click);
-    // activated comes from the user's choice only, never from code.
-    connect(ComboBox1, &QComboBox::activated, this, [this] { guard_.run([this] { ComboBox1Change(ComboBox1); }); });
-    SpinEdit1->OnChange = [this] { SpinEdit1Change(SpinEdit1); };
-    SpinEdit2->OnChange = [this] { SpinEdit2Change(SpinEdit2); };
-    SpinEdit3->OnChange = [this] { SpinEdit3Change(SpinEdit3); };
-    SpinEdit4->OnChange = [this] { SpinEdit4Change(SpinEdit4); };
-    RadioGroup1->OnClick = [this] { RadioGroup1Click(RadioGroup1); };
-}
-
-void TForm1::connectClick(QPushButton* button, Handler handler)
-{
-    connect(button, &QPushButton::clicked, this, [this, button, handler] { guard_.run([&] { (this->*handler)(button); }); });
-}
-
-void TForm1::connectClick(ColorLabel* label, Handler handler)
-{
-    connect(label, &ColorLabel::clicked, this, [this, label, handler] { guard_.run([&] { (this->*handler)(label); }); });
+    connectHandler(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
+    connectHandler(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    connectHandler(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    connectHandler(SpinEdit1, &SpinEdit::valueEdited, &TForm1::SpinEdit1Change);
+    connectHandler(SpinEdit2, &SpinEdit::valueEdited, &TForm1::SpinEdit2Change);
+    connectHandler(SpinEdit3, &SpinEdit::valueEdited, &TForm1::SpinEdit3Change);
+    connectHandler(SpinEdit4, &SpinEdit::valueEdited, &TForm1::SpinEdit4Change);
+    connectHandler(Label6, &ColorLabel::clicked, &TForm1::Label6Click);
+    connectHandler(Label7, &ColorLabel::clicked, &TForm1::Label7Click);
+    connectHandler(RadioGroup1, &RadioGroup::currentIndexChanged, &TForm1::RadioGroup1Click);
+    connectHandler(Button5, &QPushButton::clicked, &TForm1::Button5Click);
+    connectHandler(Label10, &ColorLabel::clicked, &TForm1::Label10Click);
+    connectHandler(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    connectHandler(Button6, &QPushButton::clicked, &TForm1::Button6Click);
+    connectHandler(Button8, &QPushButton::clicked, &TForm1::Button8Click);
+    connectHandler(Button4, &QPushButton::clicked, &TForm1::Button4Click);
+    connectHandler(Button7, &QPushButton::clicked, &TForm1::Button7Click);
 }
 
 // SpinEdit3 and SpinEdit4 come after the whole group box; the style group is
@@ -241,11 +237,12 @@ void TForm1::FormCreate(QObject*)
 {
     state_.MemoryImage = Picture();
     state_.BackgroundImage = Picture();
-    RasterSurface& display = Image1->Canvas();
-    FillWithBackColor(display, BackColor());
-    SetUpOverlayFont(display, BackColor());
-    state_.MemoryImage = display.picture();
-    state_.BackgroundImage = display.picture();
+    Image1->changePicture([this](RasterSurface& display) {
+        FillWithBackColor(display, BackColor());
+        SetUpOverlayFont(display, BackColor());
+    });
+    state_.MemoryImage = Image1->picture();
+    state_.BackgroundImage = Image1->picture();
     state_.RectCount = 0;
 }
 

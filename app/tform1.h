@@ -3,7 +3,6 @@
 #include "app/color_label.h"
 #include "app/composition_history.h"
 #include "app/group_box.h"
-#include "app/dialog_components.h"
 #include "app/dialogs.h"
 #include "app/handler_guard.h"
 #include "app/picture_view.h"
@@ -14,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -36,56 +36,73 @@ public:
     TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    PictureView* Image1;
-    ColorLabel* Label10;
-    QComboBox* ComboBox1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    GroupBox* GroupBox1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    ColorLabel* Label6;
-    ColorLabel* Label7;
-    SpinEdit* SpinEdit1;
-    SpinEdit* SpinEdit2;
-    QPushButton* Button5;
-    RadioGroup* RadioGroup1;
-    SpinEdit* SpinEdit3;
-    SpinEdit* SpinEdit4;
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QPushButton* Button6;
-    QPushButton* Button7;
-    QPushButton* Button8;
-    SavePictureDialog SavePictureDialog1;
-    ColorDialog ColorDialog1;
+    // The controls, top left to bottom right as the window shows them (the
+    // Tab order is in setTabOrder(), tform1.cpp).
+    PictureView* Image1;      // the 500 × 500 picture being composed
+    QComboBox* ComboBox1;     // the list of rectangles, "Rect#0", "Rect#1", ...
+    QPushButton* Button1;     // "New"
+    QPushButton* Button2;     // "Remove"
+    GroupBox* GroupBox1;      // "Rect #", then "Rec #<n>" of the rectangle shown
+    QLabel* Label2;           // "X:"
+    SpinEdit* SpinEdit1;      // X, the left edge
+    QLabel* Label3;           // "Y:"
+    SpinEdit* SpinEdit2;      // Y, the top edge
+    QLabel* Label4;           // "W:"
+    SpinEdit* SpinEdit3;      // W, the width; a child of the window, lying over the group box
+    QLabel* Label5;           // "H:"
+    SpinEdit* SpinEdit4;      // H, the height; like W
+    ColorLabel* Label6;       // "From", the first colour of the fill
+    ColorLabel* Label7;       // "To", the last colour of the fill
+    RadioGroup* RadioGroup1;  // "Style", the six fill styles
+    QPushButton* Button5;     // "Render This"
+    ColorLabel* Label10;      // "Back Color"
+    QPushButton* Button3;     // "Test Render"
+    QPushButton* Button6;     // "Render to Memory"
+    QPushButton* Button8;     // "Show Memory Image"
+    QPushButton* Button4;     // "Save"
+    QPushButton* Button7;     // "Close"
 
+    // The handlers, in the same order, each under its control.
+    // The window: created, closed, destroyed (tform1.cpp; closing in tform1_save.cpp)
     void FormCreate(QObject* Sender);
     void FormClose(QObject* Sender, CloseAction& Action);
     void FormDestroy(QObject* Sender);
-
-    void Button1Click(QObject* Sender);
-    void Button2Click(QObject* Sender);
+    // The rectangle list, an entry chosen by the user (tform1_editing.cpp)
     void ComboBox1Change(QObject* Sender);
+    // "New" (tform1_editing.cpp)
+    void Button1Click(QObject* Sender);
+    // "Remove" (tform1_editing.cpp)
+    void Button2Click(QObject* Sender);
+    // X (tform1_editing.cpp)
     void SpinEdit1Change(QObject* Sender);
+    // Y (tform1_editing.cpp)
     void SpinEdit2Change(QObject* Sender);
+    // W (tform1_editing.cpp)
     void SpinEdit3Change(QObject* Sender);
+    // H (tform1_editing.cpp)
     void SpinEdit4Change(QObject* Sender);
-    void RadioGroup1Click(QObject* Sender);
+    // "From" (tform1_editing.cpp)
     void Label6Click(QObject* Sender);
+    // "To" (tform1_editing.cpp)
     void Label7Click(QObject* Sender);
-
-    void Button3Click(QObject* Sender);
+    // "Style" (tform1_editing.cpp)
+    void RadioGroup1Click(QObject* Sender);
+    // "Render This" (tform1_render.cpp)
     void Button5Click(QObject* Sender);
-    void Button6Click(QObject* Sender);
-    void Button8Click(QObject* Sender);
+    // "Back Color" (tform1_render.cpp)
     void Label10Click(QObject* Sender);
-
+    // "Test Render" (tform1_render.cpp)
+    void Button3Click(QObject* Sender);
+    // "Render to Memory" (tform1_render.cpp)
+    void Button6Click(QObject* Sender);
+    // "Show Memory Image" (tform1_render.cpp)
+    void Button8Click(QObject* Sender);
+    // "Save" (tform1_save.cpp)
     void Button4Click(QObject* Sender);
+    // "Close" (tform1_save.cpp)
     void Button7Click(QObject* Sender);
 
+    // Routines the handlers share (tform1_editing.cpp, tform1_render.cpp).
     void ShowColorInLabel(ColorLabel* label, TColor colour);
     void ShowRectInControls(GradientRect record);
     void RenderAllToMemory();
@@ -93,9 +110,6 @@ public:
 
     // The background colour is the colour of the "Back Color" label.
     TColor BackColor() const { return Label10->color(); }
-
-    // How often the outline overlay was rebuilt, for tests that count redraws.
-    int overlayRedrawCount() const { return overlayRedraws_; }
 
     // Composition files and undo (tform1_files.cpp, tform1_history.cpp):
     // Open…, Save Composition As…, Undo and Redo, each also in the context menu.
@@ -117,6 +131,10 @@ public:
     WindowComposition currentComposition() const;
     void showComposition(const WindowComposition& shown);
 
+signals:
+    // The picture was rebuilt as the background with every outline and label on it.
+    void overlayRedrawn();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,14 +148,17 @@ private:
     void createControls();
     void wireEvents();
     void setTabOrder();
-    void connectClick(QPushButton* button, Handler handler);
-    void connectClick(ColorLabel* label, Handler handler);
+    // The user's events: `signal` of `control` runs `handler` inside the handler guard.
+    template <typename Control, typename Signal>
+    void connectHandler(Control* control, Signal signal, Handler handler);
+    void setBoxValue(SpinEdit* box, std::int64_t value, Handler handler);
 
     int selectedSlot() const;
     void editSelectedRecord(const char* step, std::optional<int> box, const std::function<void(GradientRect&)>& edit);
     void chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour);
     void showBackColor(TColor colour);
-    void renderAllRecords();
+    void renderAllRecords(RasterSurface& display) const;
+    void showMemoryImage();
     void redrawOverlay();
     void watchForSessionEnd();
 
@@ -163,7 +184,8 @@ private:
     CompositionState& state_;
     Dialogs& dialogs_;
     HandlerGuard guard_;
-    int overlayRedraws_ = 0;
+    // The path accepted last in the save-picture dialog: the preset of the next "Save".
+    QString picturePath_;
     bool sessionEnding_ = false;
     // Every user event that changes the composition becomes an undo step here.
     CompositionHistory history_;

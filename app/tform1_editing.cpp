@@ -120,13 +120,23 @@ void TForm1::ShowColorInLabel(ColorLabel* label, TColor colour)
 // write into the table meanwhile, and must not change what is loaded.
 void TForm1::ShowRectInControls(GradientRect record)
 {
-    SpinEdit1->setValue(record.Left);
-    SpinEdit2->setValue(record.Top);
-    SpinEdit3->setValue(SubtractWrapping(record.Right, record.Left));
-    SpinEdit4->setValue(SubtractWrapping(record.Bottom, record.Top));
-    RadioGroup1->setItemIndex(record.Style);
+    setBoxValue(SpinEdit1, record.Left, &TForm1::SpinEdit1Change);
+    setBoxValue(SpinEdit2, record.Top, &TForm1::SpinEdit2Change);
+    setBoxValue(SpinEdit3, SubtractWrapping(record.Right, record.Left), &TForm1::SpinEdit3Change);
+    setBoxValue(SpinEdit4, SubtractWrapping(record.Bottom, record.Top), &TForm1::SpinEdit4Change);
+    if (RadioGroup1->setItemIndex(record.Style))
+        RadioGroup1Click(RadioGroup1);
     ShowColorInLabel(Label6, record.FromColor);
     ShowColorInLabel(Label7, record.ToColor);
+}
+
+// A change that code makes runs the control's handler as the user's change
+// would, but directly, nested in the running handler: an error in it ends
+// the running handler too.
+void TForm1::setBoxValue(SpinEdit* box, std::int64_t value, Handler handler)
+{
+    if (box->setValue(value))
+        (this->*handler)(box);
 }
 
 int TForm1::selectedSlot() const
@@ -154,17 +164,19 @@ void TForm1::chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour)
         return;
     nameStepOnSelected("Recolor");
     GradientRect& record = state_.RectTable.at(static_cast<std::size_t>(i));
-    ColorDialog1.Color = record.*colour;
-    if (!ColorDialog1.Execute())
+    const std::optional<TColor> chosen = dialogs_.chooseColor(record.*colour);
+    if (!chosen)
         return;
-    record.*colour = ColorDialog1.Color;
-    ShowColorInLabel(label, ColorDialog1.Color);
+    record.*colour = *chosen;
+    ShowColorInLabel(label, *chosen);
     redrawOverlay();
 }
 
 void TForm1::redrawOverlay()
 {
-    ++overlayRedraws_;
-    RedrawOverlay(Image1->Canvas(), state_.BackgroundImage,
-                  std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount), BackColor());
+    Image1->changePicture([this](RasterSurface& display) {
+        RedrawOverlay(display, state_.BackgroundImage,
+                      std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount), BackColor());
+    });
+    emit overlayRedrawn();
 }

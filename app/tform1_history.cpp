@@ -35,9 +35,10 @@ WindowComposition TForm1::currentComposition() const
     return current;
 }
 
-// Everything is set directly: a box's text, the style item and the list run
-// no change handler this way, so nothing is written into the records while
-// they are put back, and the one redraw at the end is the one an edit makes.
+// Everything is set directly: set from code, a box's text, the style item
+// and the list emit nothing, and no change handler is run for them here, so
+// nothing is written into the records while they are put back, and the one
+// redraw at the end is the one an edit makes.
 // A new background colour is shown as "Back Color" shows it.
 void TForm1::showComposition(const WindowComposition& shown)
 {
@@ -53,7 +54,7 @@ void TForm1::showComposition(const WindowComposition& shown)
     const std::array<SpinEdit*, 4> boxes = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
     for (std::size_t box = 0; box < boxes.size(); ++box)
         boxes[box]->setText(shown.view.boxTexts[box]);
-    RadioGroup1->restoreItemIndex(shown.view.styleItem);
+    RadioGroup1->setItemIndex(shown.view.styleItem);
     showColors(Label6, shown.view.from);
     showColors(Label7, shown.view.to);
     GroupBox1->setTitle(shown.view.groupCaption);

@@ -10,15 +10,18 @@ void TForm1::Button5Click(QObject*)
     const int i = selectedSlot();
     if (i < 0)
         return;
-    RasterSurface& display = Image1->Canvas();
-    display.picture() = state_.BackgroundImage;
-    RenderRect(display, state_.RectTable.at(static_cast<std::size_t>(i)));
+    Image1->changePicture([this, i](RasterSurface& display) {
+        display.picture() = state_.BackgroundImage;
+        RenderRect(display, state_.RectTable.at(static_cast<std::size_t>(i)));
+    });
 }
 
 void TForm1::Button3Click(QObject*)
 {
-    FillWithBackColor(Image1->Canvas(), BackColor());
-    renderAllRecords();
+    Image1->changePicture([this](RasterSurface& display) {
+        FillWithBackColor(display, BackColor());
+        renderAllRecords(display);
+    });
     state_.DisplayIsMemoryImage = false;
     state_.BackgroundImage = Image1->picture();
     ReportDone();
@@ -41,7 +44,7 @@ void TForm1::Button6Click(QObject*)
 void TForm1::Button8Click(QObject*)
 {
     if (state_.MemoryImageExists) {
-        Image1->Canvas().picture() = state_.MemoryImage;
+        showMemoryImage();
         return;
     }
     dialogs_.messageBox({QStringLiteral("No Image rendered!"), QStringLiteral("Memory Error"), QMessageBox::Critical,
@@ -51,10 +54,10 @@ void TForm1::Button8Click(QObject*)
 void TForm1::Label10Click(QObject*)
 {
     history_.nameStep(QStringLiteral("Back Color"));
-    ColorDialog1.Color = BackColor();
-    if (!ColorDialog1.Execute())
+    const std::optional<TColor> chosen = dialogs_.chooseColor(BackColor());
+    if (!chosen)
         return;
-    showBackColor(ColorDialog1.Color);
+    showBackColor(*chosen);
     redrawOverlay();
 }
 
@@ -63,15 +66,16 @@ void TForm1::Label10Click(QObject*)
 void TForm1::showBackColor(TColor colour)
 {
     ShowColorInLabel(Label10, colour);
-    RasterSurface& display = Image1->Canvas();
-    FillWithBackColor(display, BackColor());
-    display.font.color = InvertColor(BackColor());
-    state_.BackgroundImage = display.picture();
+    Image1->changePicture([this](RasterSurface& display) {
+        FillWithBackColor(display, BackColor());
+        display.font.color = InvertColor(BackColor());
+    });
+    state_.BackgroundImage = Image1->picture();
 }
 
 void TForm1::RenderAllToMemory()
 {
-    renderAllRecords();
+    Image1->changePicture([this](RasterSurface& display) { renderAllRecords(display); });
     state_.MemoryImage = Image1->picture();
     state_.MemoryImageExists = true;
     state_.DisplayIsMemoryImage = true;
@@ -83,7 +87,12 @@ void TForm1::ReportDone()
                          QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
 }
 
-void TForm1::renderAllRecords()
+void TForm1::renderAllRecords(RasterSurface& display) const
 {
-    RenderRecords(Image1->Canvas(), std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount));
+    RenderRecords(display, std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount));
+}
+
+void TForm1::showMemoryImage()
+{
+    Image1->changePicture([this](RasterSurface& display) { display.picture() = state_.MemoryImage; });
 }

@@ -7,6 +7,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// The save-picture dialog offers the platform's picture types, in its own words.
+const QStringList PictureFileFilters = {
+    QStringLiteral("Alle (*.bmp *.ico *.emf *.wmf)"), QStringLiteral("Bitmaps (*.bmp)"),
+    QStringLiteral("Symbole (*.ico)"),                QStringLiteral("Erweiterte Metadateien (*.emf)"),
+    QStringLiteral("Metadateien (*.wmf)"),
+};
+
+}  // namespace
+
 void TForm1::Button4Click(QObject*)
 {
     if (!state_.DisplayIsMemoryImage) {
@@ -17,13 +28,15 @@ void TForm1::Button4Click(QObject*)
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
         const QMessageBox::StandardButton answer = dialogs_.messageBox(question);
         if (answer == QMessageBox::No)
-            Image1->Canvas().picture() = state_.MemoryImage;
+            showMemoryImage();
         else if (answer != QMessageBox::Yes)
             return;
     }
-    if (!SavePictureDialog1.Execute())
+    const std::optional<QString> path = dialogs_.chooseSaveFile(picturePath_, PictureFileFilters);
+    if (!path)
         return;
-    SavePictureFile(Image1->picture(), SavePictureDialog1.FileName);
+    picturePath_ = *path;
+    SavePictureFile(Image1->picture(), picturePath_);
     state_.MemoryImageSaved = true;
     ReportDone();
 }

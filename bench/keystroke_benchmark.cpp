@@ -52,7 +52,8 @@ void BM_SpinEditKeystroke(benchmark::State& state)
     QTest::keyClick(form.SpinEdit1, Qt::Key_End);
     QCoreApplication::processEvents();
 
-    const int redrawsBefore = form.overlayRedrawCount();
+    int redraws = 0;
+    QObject::connect(&form, &TForm1::overlayRedrawn, [&redraws] { ++redraws; });
     bool digitTyped = false;
     for (auto _ : state) {
         QTest::keyClick(form.SpinEdit1, digitTyped ? Qt::Key_Backspace : Qt::Key_7);
@@ -61,8 +62,7 @@ void BM_SpinEditKeystroke(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["redraws"] = benchmark::Counter(form.overlayRedrawCount() - redrawsBefore,
-                                                   benchmark::Counter::kAvgIterations);
+    state.counters["redraws"] = benchmark::Counter(redraws, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SpinEditKeystroke)->MeasureProcessCPUTime();
 

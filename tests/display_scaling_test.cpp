@@ -25,11 +25,14 @@ protected:
     // blending of picture pixels shows up as an in-between colour.
     void drawPattern()
     {
-        Picture& picture = form->Image1->Canvas().picture();
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.row(y)[x] = PixelFromColor(MakeColor(
-                    {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), ((x + y) & 1) ? std::uint8_t{255} : std::uint8_t{0}}));
+        form->Image1->changePicture([](RasterSurface& display) {
+            Picture& picture = display.picture();
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.row(y)[x] = PixelFromColor(MakeColor({static_cast<std::uint8_t>(x),
+                                                                  static_cast<std::uint8_t>(y),
+                                                                  ((x + y) & 1) ? std::uint8_t{255} : std::uint8_t{0}}));
+        });
     }
 };
 

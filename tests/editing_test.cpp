@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <array>
@@ -286,9 +287,9 @@ TEST_P(EditingScenario, LeavesRecordsListControlsAndPictureAsExpected)
         const Step& step = scenario.steps[i];
         const std::string where = std::string(scenario.name) + ", step " + std::to_string(i + 1);
         const Picture displayBefore = display();
-        const int redrawsBefore = form->overlayRedrawCount();
+        const QSignalSpy redraws(form.get(), &TForm1::overlayRedrawn);
         perform(step);
-        EXPECT_EQ(form->overlayRedrawCount() - redrawsBefore, step.expected.redraws) << where;
+        EXPECT_EQ(redraws.count(), step.expected.redraws) << where;
         check(step.expected, displayBefore, where);
         if (HasFatalFailure())
             return;
@@ -324,24 +325,24 @@ TEST_F(Editing, ColourLabelsWriteTheRecordUnlessTheDialogIsCancelled)
     EXPECT_TRUE(dialogs.colorPresets.empty()) << "no dialog without a selected record";
 
     click(form->Button1);
-    const int afterNew = form->overlayRedrawCount();
+    const QSignalSpy redrawsAfterNew(form.get(), &TForm1::overlayRedrawn);
     dialogs.colorAnswers.push_back(std::nullopt);
     click(form->Label6);
     EXPECT_EQ(state.RectTable[0], D);
     EXPECT_EQ(form->Label6->color(), 0x000000u);
-    EXPECT_EQ(form->overlayRedrawCount(), afterNew);
+    EXPECT_EQ(redrawsAfterNew.count(), 0);
 
     dialogs.colorAnswers.push_back(0x0000FF);
     click(form->Label7);
     EXPECT_EQ(state.RectTable[0].ToColor, 0x0000FFu);
     EXPECT_EQ(form->Label7->color(), 0x0000FFu);
     EXPECT_EQ(form->Label7->textColor(), 0xFFFF00u);
-    EXPECT_EQ(form->overlayRedrawCount(), afterNew + 1);
+    EXPECT_EQ(redrawsAfterNew.count(), 1);
 
     // The same colour again still writes and redraws.
     dialogs.colorAnswers.push_back(0x000000);
     click(form->Label6);
-    EXPECT_EQ(form->overlayRedrawCount(), afterNew + 2);
+    EXPECT_EQ(redrawsAfterNew.count(), 2);
     EXPECT_EQ(dialogs.colorPresets, (std::vector<TColor>{0x000000, 0xFFFFFF, 0x000000}));
 
     click(form->Button1);
@@ -364,7 +365,7 @@ TEST_F(Editing, NewWithAllSlotsInUseTellsTheUserAndAddsNothing)
     EXPECT_TRUE(dialogs.messages.empty());
 
     const auto tableBefore = state.RectTable;
-    const int redrawsBefore = form->overlayRedrawCount();
+    const QSignalSpy redraws(form.get(), &TForm1::overlayRedrawn);
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     click(form->Button1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -375,7 +376,7 @@ TEST_F(Editing, NewWithAllSlotsInUseTellsTheUserAndAddsNothing)
     EXPECT_EQ(form->ComboBox1->count(), 51);
     EXPECT_EQ(form->ComboBox1->currentIndex(), 50);
     EXPECT_EQ(state.RectTable, tableBefore);
-    EXPECT_EQ(form->overlayRedrawCount(), redrawsBefore);
+    EXPECT_EQ(redraws.count(), 0);
     EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Rec #50"));
 }
 
@@ -383,9 +384,9 @@ TEST_F(Editing, OnlyTheUsersChoiceInTheListRunsTheChangeHandler)
 {
     click(form->Button1);
     click(form->Button1);
-    const int redraws = form->overlayRedrawCount();
+    const QSignalSpy redraws(form.get(), &TForm1::overlayRedrawn);
     form->ComboBox1->setCurrentIndex(0);
-    EXPECT_EQ(form->overlayRedrawCount(), redraws);
+    EXPECT_EQ(redraws.count(), 0);
     EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Rec #1"));
 
     // The keyboard is a user's choice too.
@@ -393,18 +394,26 @@ TEST_F(Editing, OnlyTheUsersChoiceInTheListRunsTheChangeHandler)
     QTest::keyClick(form->ComboBox1, Qt::Key_Down);
     EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
     EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Rec #1"));
-    EXPECT_EQ(form->overlayRedrawCount(), redraws + 1);
+    EXPECT_EQ(redraws.count(), 1);
 }
 
+// Loading a record into the controls is where code sets the style; a change
+// from code is no user event of the style group.
 TEST_F(Editing, SettingTheStyleFromCodeRunsTheHandlerOnlyOnAChange)
 {
     click(form->Button1);
-    const int redraws = form->overlayRedrawCount();
-    form->RadioGroup1->setItemIndex(0);
-    EXPECT_EQ(form->overlayRedrawCount(), redraws);
-    form->RadioGroup1->setItemIndex(4);
-    EXPECT_EQ(form->overlayRedrawCount(), redraws + 1);
+    const QSignalSpy redraws(form.get(), &TForm1::overlayRedrawn);
+    const QSignalSpy userChanges(form->RadioGroup1, &RadioGroup::currentIndexChanged);
+    GradientRect shown = state.RectTable[0];
+    ASSERT_EQ(shown.Style, Horizontal);
+    form->ShowRectInControls(shown);
+    EXPECT_EQ(redraws.count(), 0);
+    shown.Style = Diagonal1;
+    form->ShowRectInControls(shown);
+    EXPECT_EQ(redraws.count(), 1);
+    EXPECT_EQ(form->RadioGroup1->ItemIndex(), 4);
     EXPECT_EQ(state.RectTable[0].Style, Diagonal1);
+    EXPECT_EQ(userChanges.count(), 0);
 }
 
 TEST_F(Editing, ArrowKeysInTheStyleGroupAreUserChanges)

@@ -352,7 +352,7 @@ TEST_P(CommandLeavesBehind, DisplaySnapshotsFlagsAndBoxes)
         EXPECT_EQ(dialogs.colorPresets, std::vector<TColor>{before.backColor});
         EXPECT_EQ(after.backColor, c.command.arg);
         EXPECT_EQ(form->Label10->textColor(), InvertColor(c.command.arg));
-        EXPECT_EQ(form->Image1->Canvas().font.color, InvertColor(c.command.arg));
+        EXPECT_EQ(form->Image1->surface().font.color, InvertColor(c.command.arg));
     } else {
         EXPECT_EQ(after.backColor, before.backColor);
     }

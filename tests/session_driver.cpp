@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -89,13 +90,13 @@ bool SessionDriver::play(const UserAction& action)
         history_.pop_front();
     SCOPED_TRACE(text(history_.back()));
 
-    const int windowRedraws = form->overlayRedrawCount();
+    const QSignalSpy windowRedraws(form.get(), &TForm1::overlayRedrawn);
     const int modelRedraws = model_->redraws();
     const std::vector<ExpectedDialog> expected = model_->apply(action);
     queueAnswers(expected);
     perform(action);
     compareDialogs(expected);
-    EXPECT_EQ(form->overlayRedrawCount() - windowRedraws, model_->redraws() - modelRedraws)
+    EXPECT_EQ(windowRedraws.count(), model_->redraws() - modelRedraws)
         << "overlay redraws in this action";
     // Only saving writes files, and reading them back is not free.
     if (action.kind == ActionKind::ClickSave || action.kind == ActionKind::ClickClose ||

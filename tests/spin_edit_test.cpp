@@ -1,3 +1,4 @@
+#include "app/handler_guard.h"
 #include "app/spin_edit.h"
 #include "support/qt_test_application.h"
 #include "support/scripted_dialogs.h"
@@ -66,7 +67,7 @@ protected:
         EnsureQtApplication();
         host = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(host.get());
-        box = new SpinEdit(guard, host.get());
+        box = new SpinEdit(host.get());
         other = new QLineEdit(host.get());
         layout->addWidget(box);
         layout->addWidget(other);
@@ -75,6 +76,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
         box->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(box->hasFocus());
+        QObject::connect(box, &SpinEdit::valueEdited, [this](int value) {
+            EXPECT_EQ(value, box->Value());
+            ++changes;
+            valuesSeen.push_back(box->Value());
+        });
     }
 
     // Starts the box with `text` as if typed, then counts from zero.
@@ -83,11 +89,6 @@ protected:
         box->setText(text);
         changes = 0;
         valuesSeen.clear();
-        box->OnChange = [this] {
-            ++changes;
-            valuesSeen.push_back(box->Value());
-            textsSeen.push_back(box->text());
-        };
     }
 
     void selectAllAndType(const QString& keys)
@@ -109,9 +110,9 @@ protected:
     std::unique_ptr<QWidget> host;
     SpinEdit* box = nullptr;
     QLineEdit* other = nullptr;
+    // Every valueEdited signal, with the value the box read at that moment.
     int changes = 0;
     std::vector<std::int32_t> valuesSeen;
-    std::vector<QString> textsSeen;
 };
 
 struct TypingCase {
@@ -207,34 +208,33 @@ struct SetCase {
     const char* before;
     std::int64_t value;
     const char* after;
-    int changes;
+    bool changed;
 };
 
 const SetCase setCases[] = {
-    {"0", 0, "0", 0},
-    {"0", 50, "50", 1},
-    {"0", 700, "500", 1},
-    {"0", -5, "0", 0},
-    {"500", 9999, "500", 0},
-    {"3", 500, "500", 1},
-    {"", 0, "0", 1},
-    {"007", 7, "7", 1},
-    {"-", 0, "0", 1},
-    {"0", INT_MIN, "0", 0},
-    {"0", INT_MAX, "500", 1},
-    {"12", std::int64_t{INT_MAX} + 1, "500", 1},
+    {"0", 0, "0", false},
+    {"0", 50, "50", true},
+    {"0", 700, "500", true},
+    {"0", -5, "0", false},
+    {"500", 9999, "500", false},
+    {"3", 500, "500", true},
+    {"", 0, "0", true},
+    {"007", 7, "7", true},
+    {"-", 0, "0", true},
+    {"0", INT_MIN, "0", false},
+    {"0", INT_MAX, "500", true},
+    {"12", std::int64_t{INT_MAX} + 1, "500", true},
 };
 
-TEST_F(SpinEditTest, SettingFromCodeClampsAndRunsTheHandlerOnlyWhenTheTextChanges)
+// The caller runs the change handler itself when setValue reports a change:
+// a change from code is no user edit and emits nothing.
+TEST_F(SpinEditTest, SettingFromCodeClampsAndReportsWhetherTheTextChanged)
 {
     for (const SetCase& c : setCases) {
         startWith(QString::fromLatin1(c.before));
-        box->setValue(c.value);
+        EXPECT_EQ(box->setValue(c.value), c.changed) << "from \"" << c.before << "\" set " << c.value;
         EXPECT_EQ(box->text().toStdString(), c.after) << "from \"" << c.before << "\" set " << c.value;
-        EXPECT_EQ(changes, c.changes) << "from \"" << c.before << "\" set " << c.value;
-        if (c.changes == 1) {
-            EXPECT_EQ(textsSeen.back().toStdString(), c.after);
-        }
+        EXPECT_EQ(changes, 0) << "from \"" << c.before << "\" set " << c.value;
     }
 }
 
@@ -343,10 +343,13 @@ TEST_F(SpinEditTest, AnotherWindowTakingTheFocusDoesNotClamp)
     EXPECT_EQ(changes, 3);
 }
 
+// Connected as the window connects its handlers: inside the handler guard.
 TEST_F(SpinEditTest, AnErrorInTheHandlerIsReportedAndTheEditStays)
 {
     startWith(QStringLiteral("0"));
-    box->OnChange = [] { throw std::runtime_error("Ungültige Gleitkommaoperation"); };
+    QObject::connect(box, &SpinEdit::valueEdited, [this] {
+        guard.run([] { throw std::runtime_error("Ungültige Gleitkommaoperation"); });
+    });
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     selectAllAndType(QStringLiteral("9"));
     EXPECT_EQ(box->text(), QStringLiteral("9"));

@@ -44,13 +44,15 @@ TEST_F(WindowStartup, TheStateHoldsItsStartValues)
     EXPECT_FALSE(state.MemoryImageExists);
     EXPECT_FALSE(state.DisplayIsMemoryImage);
     EXPECT_EQ(form->BackColor(), 0x000000u);
-    EXPECT_EQ(form->overlayRedrawCount(), 0);
+    // No outline overlay was drawn: the pen is still in the background colour
+    // of the first fill, where drawing the overlay leaves it in the inverse.
+    EXPECT_EQ(form->Image1->surface().pen.color, form->BackColor());
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(WindowStartup, TheDisplayFontIsCourierTenPointsInTheInverseOfTheBackground)
 {
-    const RasterSurface& surface = form->Image1->Canvas();
+    const RasterSurface& surface = form->Image1->surface();
     EXPECT_EQ(surface.font.name, "Courier");
     EXPECT_EQ(surface.font.sizePoints, 10);
     EXPECT_EQ(surface.font.color, 0xFFFFFFu);
@@ -71,7 +73,7 @@ TEST_F(WindowStartup, ThePictureControlShowsTheDisplayPixelForPixel)
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x)
             pattern.row(y)[x] = PixelFromColor(static_cast<TColor>((x * 7) ^ (y * 131) ^ (x * y)));
-    form->Image1->Canvas().picture() = pattern;
+    form->Image1->changePicture([&pattern](RasterSurface& display) { display.picture() = pattern; });
     const QImage shown = form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(500, 500));
     Picture onScreen(500, 500);
@@ -83,10 +85,11 @@ TEST_F(WindowStartup, ThePictureControlShowsTheDisplayPixelForPixel)
 
 TEST_F(WindowStartup, CopyingAPictureIntoTheDisplayKeepsItsDrawingState)
 {
-    RasterSurface& surface = form->Image1->Canvas();
-    surface.pen.color = 0x123456;
-    surface.picture() = plain(0x00FF00);
-    const RasterSurface& again = form->Image1->Canvas();
+    form->Image1->changePicture([](RasterSurface& surface) {
+        surface.pen.color = 0x123456;
+        surface.picture() = plain(0x00FF00);
+    });
+    const RasterSurface& again = form->Image1->surface();
     EXPECT_EQ(again.pen.color, 0x123456u);
     EXPECT_EQ(again.font.name, "Courier");
     EXPECT_EQ(again.font.color, 0xFFFFFFu);
