@@ -91,6 +91,8 @@ void describeForScreenReaders(const TForm1& form)
 TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint),
+      SavePictureDialog1(dialogs),
+      ColorDialog1(dialogs),
       state_(state),
       dialogs_(dialogs),
       guard_(dialogs),

@@ -2,6 +2,7 @@
 
 #include "app/color_label.h"
 #include "app/composition_history.h"
+#include "app/dialog_components.h"
 #include "app/group_box.h"
 #include "app/dialogs.h"
 #include "app/handler_guard.h"
@@ -61,6 +62,9 @@ public:
     QPushButton* Button8;     // "Show Memory Image"
     QPushButton* Button4;     // "Save"
     QPushButton* Button7;     // "Close"
+    // Not shown until asked for:
+    SavePictureDialog SavePictureDialog1;  // where "Save" writes the picture
+    ColorDialog ColorDialog1;              // shared by "From", "To" and "Back Color"
 
     // The handlers, in the same order, each under its control.
     // The window: created, closed, destroyed (tform1.cpp; closing in tform1_save.cpp)
@@ -184,8 +188,6 @@ private:
     CompositionState& state_;
     Dialogs& dialogs_;
     HandlerGuard guard_;
-    // The path accepted last in the save-picture dialog: the preset of the next "Save".
-    QString picturePath_;
     bool sessionEnding_ = false;
     // Every user event that changes the composition becomes an undo step here.
     CompositionHistory history_;

@@ -164,11 +164,11 @@ void TForm1::chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour)
         return;
     nameStepOnSelected("Recolor");
     GradientRect& record = state_.RectTable.at(static_cast<std::size_t>(i));
-    const std::optional<TColor> chosen = dialogs_.chooseColor(record.*colour);
-    if (!chosen)
+    ColorDialog1.Color = record.*colour;
+    if (!ColorDialog1.Execute())
         return;
-    record.*colour = *chosen;
-    ShowColorInLabel(label, *chosen);
+    record.*colour = ColorDialog1.Color;
+    ShowColorInLabel(label, ColorDialog1.Color);
     redrawOverlay();
 }
 

@@ -54,10 +54,10 @@ void TForm1::Button8Click(QObject*)
 void TForm1::Label10Click(QObject*)
 {
     history_.nameStep(QStringLiteral("Back Color"));
-    const std::optional<TColor> chosen = dialogs_.chooseColor(BackColor());
-    if (!chosen)
+    ColorDialog1.Color = BackColor();
+    if (!ColorDialog1.Execute())
         return;
-    showBackColor(*chosen);
+    showBackColor(ColorDialog1.Color);
     redrawOverlay();
 }
 

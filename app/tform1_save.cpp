@@ -7,17 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The save-picture dialog offers the platform's picture types, in its own words.
-const QStringList PictureFileFilters = {
-    QStringLiteral("Alle (*.bmp *.ico *.emf *.wmf)"), QStringLiteral("Bitmaps (*.bmp)"),
-    QStringLiteral("Symbole (*.ico)"),                QStringLiteral("Erweiterte Metadateien (*.emf)"),
-    QStringLiteral("Metadateien (*.wmf)"),
-};
-
-}  // namespace
-
 void TForm1::Button4Click(QObject*)
 {
     if (!state_.DisplayIsMemoryImage) {
@@ -32,11 +21,9 @@ void TForm1::Button4Click(QObject*)
         else if (answer != QMessageBox::Yes)
             return;
     }
-    const std::optional<QString> path = dialogs_.chooseSaveFile(picturePath_, PictureFileFilters);
-    if (!path)
+    if (!SavePictureDialog1.Execute())
         return;
-    picturePath_ = *path;
-    SavePictureFile(Image1->picture(), picturePath_);
+    SavePictureFile(Image1->picture(), SavePictureDialog1.FileName);
     state_.MemoryImageSaved = true;
     ReportDone();
 }
