@@ -9,6 +9,7 @@
 #include "render/fills.h"
 #include "render/line_by_line_fills.h"
 #include "support/picture_compare.h"
+#include "support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
