@@ -147,17 +147,17 @@ struct FlagsAfter {
     std::optional<bool> exists = std::nullopt;
     std::optional<bool> isMemory = std::nullopt;
 };
-const FlagsAfter flagsUnchanged{};
-
+// A row leaves out what the command does not change: no box, the snapshots
+// and the flags as they were.
 struct CommandCase {
     const char* name;
     std::vector<Step> setup;
     Step command;
-    std::vector<MessageBoxRequest> boxes;
+    std::vector<MessageBoxRequest> boxes = {};
     DisplayAfter display;
-    SnapshotAfter background;
-    SnapshotAfter memory;
-    FlagsAfter flags;
+    SnapshotAfter background = SnapshotAfter::Unchanged;
+    SnapshotAfter memory = SnapshotAfter::Unchanged;
+    FlagsAfter flags = {};
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out)
@@ -169,34 +169,21 @@ const std::vector<CommandCase> commandCases = {
     {.name = "Render This renders the selected record over the background snapshot",
      .setup = {renderToMemory, testRender, choose(1)},
      .command = renderThis,
-     .boxes = {},
-     .display = DisplayAfter::SelectedOverBackground,
-     .background = SnapshotAfter::Unchanged,
-     .memory = SnapshotAfter::Unchanged,
-     .flags = flagsUnchanged},
+     .display = DisplayAfter::SelectedOverBackground},
     {.name = "Render This twice gives the same picture",
      .setup = {testRender, choose(2), renderThis},
      .command = renderThis,
-     .boxes = {},
-     .display = DisplayAfter::SelectedOverBackground,
-     .background = SnapshotAfter::Unchanged,
-     .memory = SnapshotAfter::Unchanged,
-     .flags = flagsUnchanged},
+     .display = DisplayAfter::SelectedOverBackground},
     {.name = "Render This with nothing selected does nothing",
      .setup = {removeSelected},
      .command = renderThis,
-     .boxes = {},
-     .display = DisplayAfter::Unchanged,
-     .background = SnapshotAfter::Unchanged,
-     .memory = SnapshotAfter::Unchanged,
-     .flags = flagsUnchanged},
+     .display = DisplayAfter::Unchanged},
     {.name = "Test Render renders all on BackColor and takes it as the background",
      .setup = {renderToMemory, backColor(0x804020)},
      .command = testRender,
      .boxes = {OperationCompleteBox()},
      .display = DisplayAfter::AllOverBackColor,
      .background = SnapshotAfter::TheDisplay,
-     .memory = SnapshotAfter::Unchanged,
      .flags = {.isMemory = false}},
     {.name = "Test Render with no records fills with BackColor",
      .setup = {removeSelected, choose(0), removeSelected, choose(0), removeSelected},
@@ -204,14 +191,12 @@ const std::vector<CommandCase> commandCases = {
      .boxes = {OperationCompleteBox()},
      .display = DisplayAfter::AllOverBackColor,
      .background = SnapshotAfter::TheDisplay,
-     .memory = SnapshotAfter::Unchanged,
      .flags = {.isMemory = false}},
     {.name = "the first Render to Memory renders over the overlay and asks nothing",
      .setup = {},
      .command = renderToMemory,
      .boxes = {OperationCompleteBox()},
      .display = DisplayAfter::AllOverPrevious,
-     .background = SnapshotAfter::Unchanged,
      .memory = SnapshotAfter::TheDisplay,
      .flags = {.saved = false, .exists = true, .isMemory = true}},
     {.name = "Render to Memory again, Yes: renders over the test render",
@@ -219,7 +204,6 @@ const std::vector<CommandCase> commandCases = {
      .command = renderToMemoryAgain,
      .boxes = {OverwriteQuestion, OperationCompleteBox()},
      .display = DisplayAfter::AllOverPrevious,
-     .background = SnapshotAfter::Unchanged,
      .memory = SnapshotAfter::TheDisplay,
      .flags = {.saved = false, .exists = true, .isMemory = true}},
     {.name = "Render to Memory with no records still takes the memory image",
@@ -227,57 +211,36 @@ const std::vector<CommandCase> commandCases = {
      .command = renderToMemory,
      .boxes = {OperationCompleteBox()},
      .display = DisplayAfter::AllOverPrevious,
-     .background = SnapshotAfter::Unchanged,
      .memory = SnapshotAfter::TheDisplay,
      .flags = {.saved = false, .exists = true, .isMemory = true}},
     {.name = "Render to Memory again, No: nothing changes",
      .setup = {renderToMemory, testRender},
      .command = {act(ActionKind::ClickRenderToMemory), {.messages = {QMessageBox::No}}},
      .boxes = {OverwriteQuestion},
-     .display = DisplayAfter::Unchanged,
-     .background = SnapshotAfter::Unchanged,
-     .memory = SnapshotAfter::Unchanged,
-     .flags = flagsUnchanged},
+     .display = DisplayAfter::Unchanged},
     {.name = "Show Memory Image brings the memory image back and leaves the flag",
      .setup = {renderToMemory, testRender},
      .command = showMemoryImage,
-     .boxes = {},
-     .display = DisplayAfter::MemoryImage,
-     .background = SnapshotAfter::Unchanged,
-     .memory = SnapshotAfter::Unchanged,
-     .flags = flagsUnchanged},
+     .display = DisplayAfter::MemoryImage},
     {.name = "Show Memory Image before any Render to Memory reports it",
      .setup = {testRender},
      .command = {act(ActionKind::ClickShowMemory), ok},
      .boxes = {NoImageBox},
-     .display = DisplayAfter::Unchanged,
-     .background = SnapshotAfter::Unchanged,
-     .memory = SnapshotAfter::Unchanged,
-     .flags = flagsUnchanged},
+     .display = DisplayAfter::Unchanged},
     {.name = "Back Color throws the test render away and keeps the memory image",
      .setup = {renderToMemory, testRender},
      .command = backColor(0x2060A0),
-     .boxes = {},
      .display = DisplayAfter::OverlayOverNewColor,
-     .background = SnapshotAfter::PlainNewColor,
-     .memory = SnapshotAfter::Unchanged,
-     .flags = flagsUnchanged},
+     .background = SnapshotAfter::PlainNewColor},
     {.name = "Back Color with the same colour runs in full",
      .setup = {testRender},
      .command = backColor(0x000000),
-     .boxes = {},
      .display = DisplayAfter::OverlayOverNewColor,
-     .background = SnapshotAfter::PlainNewColor,
-     .memory = SnapshotAfter::Unchanged,
-     .flags = flagsUnchanged},
+     .background = SnapshotAfter::PlainNewColor},
     {.name = "Back Color cancelled changes nothing",
      .setup = {backColor(0x102030), testRender},
      .command = backColor(std::nullopt),
-     .boxes = {},
-     .display = DisplayAfter::Unchanged,
-     .background = SnapshotAfter::Unchanged,
-     .memory = SnapshotAfter::Unchanged,
-     .flags = flagsUnchanged},
+     .display = DisplayAfter::Unchanged},
 };
 
 class CommandLeavesBehind : public RenderCommands, public ::testing::WithParamInterface<CommandCase> {};
