@@ -23,6 +23,7 @@ enum class SaveTarget { File0, File1, File2, MissingFolder, Folder };
 // out the same way. A gesture alone gets the first answer to every question
 // and cancels its dialogs.
 struct SessionAction {
+    // Not explicit, so that a script lists plain gestures among answered ones.
     SessionAction(UserAction action = {}) : gesture(std::move(action)) {}
 
     UserAction gesture;
