@@ -1,4 +1,5 @@
 #include "graphics/bitmap_file.h"
+#include "support/test_pictures.h"
 
 #include <QImage>
 
@@ -15,15 +16,6 @@ std::uint32_t readLittleEndian(const std::vector<std::uint8_t>& bytes, std::size
     for (int i = size - 1; i >= 0; --i)
         value = (value << 8) | bytes[offset + i];
     return value;
-}
-
-Picture patternedPicture(int width, int height)
-{
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.row(y)[x] = PixelFromColor(static_cast<TColor>((x * 7) | (y * 13) << 8 | ((x + y) & 0xFF) << 16));
-    return picture;
 }
 
 TEST(EncodeBitmap, HeaderOfTheDisplayPictureIsExact)

@@ -1,4 +1,5 @@
 #include "graphics/color.h"
+#include "support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,6 @@ Rgb channelsOf(TColor color)
 TColor colorOf(Rgb rgb)
 {
     return static_cast<TColor>(rgb.blue * 65536 + rgb.green * 256 + rgb.red);
-}
-
-TColor grey(int level)
-{
-    return colorOf({level, level, level});
 }
 
 ::testing::AssertionResult hasChannels(TColor color, Rgb expected)

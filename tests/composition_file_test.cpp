@@ -1,6 +1,7 @@
 #include "files/atomic_file.h"
 #include "files/composition_file.h"
 #include "support/disk_files.h"
+#include "support/test_names.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -441,15 +441,6 @@ TEST_P(CompositionFileReadFailure, NamesTheFileAndTheReason)
     } catch (const CompositionFileError& error) {
         EXPECT_EQ(std::string(error.what()), path.toStdString() + ": " + c.reason);
     }
-}
-
-std::string testNameOf(const char* what)
-{
-    std::string name = what;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(CompositionFiles, CompositionFileReadFailure, ::testing::ValuesIn(ReadFailureCases),

@@ -1,7 +1,7 @@
 #include "files/composition_file.h"
-#include "render/overlay.h"
 #include "support/message_boxes.h"
 #include "support/picture_compare.h"
+#include "support/test_pictures.h"
 #include "support/tmpfs_mount.h"
 #include "support/window_fixture.h"
 
@@ -133,20 +133,13 @@ TEST_F(CompositionFiles, OpeningShowsTheRecordsAsIfAddedAndTheFirstChosen)
     EXPECT_EQ(form->Label10->textColor(), 0x00FFFFu);
 
     // Outlines over the plain new background, as after "Back Color".
-    Picture background(500, 500);
-    background.fill(0xFF0000);
+    const Picture background = plainPicture(0xFF0000);
     EXPECT_TRUE(PicturesEqual(background, state.BackgroundImage, "opened-background"));
-    Picture overlay(500, 500);
-    RasterSurface surface(overlay);
-    SetUpOverlayFont(surface, 0xFF0000);
     const std::vector<GradientRect> records = {Scenery.rectangles[0].record, Scenery.rectangles[1].record};
-    RedrawOverlay(surface, background, records, 0xFF0000);
-    EXPECT_TRUE(PicturesEqual(overlay, display(), "opened-display"));
+    EXPECT_TRUE(PicturesEqual(overlayOver(background, records, 0xFF0000), display(), "opened-display"));
 
     // The memory image and its flags are not the composition's.
-    Picture black(500, 500);
-    black.fill(0x000000);
-    EXPECT_TRUE(PicturesEqual(black, state.MemoryImage, "opened-memory"));
+    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), state.MemoryImage, "opened-memory"));
     EXPECT_TRUE(state.MemoryImageSaved);
     EXPECT_FALSE(state.MemoryImageExists);
     EXPECT_FALSE(state.DisplayIsMemoryImage);

@@ -1,6 +1,8 @@
-#include "render/overlay.h"
 #include "support/picture_compare.h"
+#include "support/test_names.h"
+#include "support/test_pictures.h"
 #include "support/window_fixture.h"
+#include "support/window_scenario.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,216 +20,274 @@ namespace {
 
 constexpr GradientRect D = DefaultRect();
 
-// A Horizontal black-to-white record, as New leaves it, at another place.
-constexpr GradientRect rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                            std::uint8_t style = Horizontal)
-{
-    return {left, top, right, bottom, style, 0x000000, 0xFFFFFF};
-}
-
-enum class Act {
-    New,
-    RemoveYes,
-    RemoveNo,
-    Choose,       // target: list entry
-    Type,         // target: box 1..4; selects the box's text and types over it
-    Append,       // target: box 1..4; types at the end of the text
-    Tab,
-    Style,        // target: style item
-    CancelFrom,   // clicks "From" and cancels the colour dialog
-    ClickPicture,
-};
-
 enum class Display { Overlay, Unchanged };
 
-struct Expected {
-    std::vector<GradientRect> records;  // the slots in use
-    std::vector<const char*> entries;
-    int selected;
-    std::array<const char*, 4> boxes;
+struct EditingAlso {
     int style;
-    const char* caption;
     int redraws;  // overlay redraws the step ran
     Display display = Display::Overlay;
 };
 
-struct Step {
-    Act act;
-    int target;
-    const char* keys;
-    Expected expected;
-};
-
-struct Scenario {
-    const char* name;
-    std::vector<Step> steps;
-};
-
-void PrintTo(const Scenario& scenario, std::ostream* out)
-{
-    *out << scenario.name;
-}
+using Step = ScenarioStep<EditingAlso>;
+using EditingScenarioCase = Scenario<Step>;
 
 const std::vector<const char*> oneEntry = {"Rect#0"};
 const std::vector<const char*> twoEntries = {"Rect#0", "Rect#1"};
 const std::array<const char*, 4> defaultBoxes = {"0", "0", "50", "50"};
 
-const Step firstNew = {Act::New, 0, "", {{D}, oneEntry, 0, defaultBoxes, 0, "Rec #0", 3}};
+const Step firstNew = {.action = act(ActionKind::ClickNew),
+                       .shows = {.records = {D}, .entries = oneEntry, .selected = 0, .boxes = defaultBoxes,
+                                 .caption = "Rec #0"},
+                       .also = {.style = 0, .redraws = 3}};
 
-const std::vector<Scenario> scenarios = {
+const std::vector<EditingScenarioCase> scenarios = {
     {"first New: the W and H boxes change while RectCount is 0, then the final redraw", {firstNew}},
     {"selecting B after A keeps B's Right: the X change alone gives it",
      {
          firstNew,
-         {Act::Type, 1, "10", {{rect(10, 0, 60, 50)}, oneEntry, 0, {"10", "0", "50", "50"}, 0, "Rec #0", 2}},
-         {Act::New, 0, "", {{rect(10, 0, 60, 50), D}, twoEntries, 1, defaultBoxes, 0, "Rec #1", 2}},
-         {Act::Type, 1, "100",
-          {{rect(10, 0, 60, 50), rect(100, 0, 150, 50)}, twoEntries, 1, {"100", "0", "50", "50"}, 0, "Rec #1", 3}},
-         {Act::Choose, 0, "",
-          {{rect(10, 0, 60, 50), rect(100, 0, 150, 50)}, twoEntries, 0, {"10", "0", "50", "50"}, 0, "Rec #0", 2}},
-         {Act::Choose, 1, "",
-          {{rect(10, 0, 60, 50), rect(100, 0, 150, 50)}, twoEntries, 1, {"100", "0", "50", "50"}, 0, "Rec #1", 2}},
-         {Act::Choose, 1, "",
-          {{rect(10, 0, 60, 50), rect(100, 0, 150, 50)}, twoEntries, 1, {"100", "0", "50", "50"}, 0, "Rec #1", 1}},
+         {.action = typed(BoxX, "10"),
+          .shows = {.records = {rect(10, 0, 60, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"10", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = act(ActionKind::ClickNew),
+          .shows = {.records = {rect(10, 0, 60, 50), D}, .entries = twoEntries, .selected = 1, .boxes = defaultBoxes,
+                    .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = typed(BoxX, "100"),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(100, 0, 150, 50)}, .entries = twoEntries, .selected = 1,
+                    .boxes = {"100", "0", "50", "50"}, .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 3}},
+         {.action = act(ActionKind::ChooseEntry, 0),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(100, 0, 150, 50)}, .entries = twoEntries, .selected = 0,
+                    .boxes = {"10", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = act(ActionKind::ChooseEntry, 1),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(100, 0, 150, 50)}, .entries = twoEntries, .selected = 1,
+                    .boxes = {"100", "0", "50", "50"}, .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = act(ActionKind::ChooseEntry, 1),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(100, 0, 150, 50)}, .entries = twoEntries, .selected = 1,
+                    .boxes = {"100", "0", "50", "50"}, .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 1}},
      }},
     {"loading reads its own copy: the nested X edit does not change the width loaded next",
      {
          firstNew,
-         {Act::Type, 3, "80", {{rect(0, 0, 80, 50)}, oneEntry, 0, {"0", "0", "80", "50"}, 0, "Rec #0", 2}},
-         {Act::New, 0, "", {{rect(0, 0, 80, 50), D}, twoEntries, 1, defaultBoxes, 0, "Rec #1", 2}},
-         {Act::Type, 1, "10",
-          {{rect(0, 0, 80, 50), rect(10, 0, 60, 50)}, twoEntries, 1, {"10", "0", "50", "50"}, 0, "Rec #1", 2}},
-         {Act::Choose, 0, "",
-          {{rect(0, 0, 80, 50), rect(10, 0, 60, 50)}, twoEntries, 0, {"0", "0", "80", "50"}, 0, "Rec #0", 3}},
+         {.action = typed(BoxW, "80"),
+          .shows = {.records = {rect(0, 0, 80, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"0", "0", "80", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = act(ActionKind::ClickNew),
+          .shows = {.records = {rect(0, 0, 80, 50), D}, .entries = twoEntries, .selected = 1, .boxes = defaultBoxes,
+                    .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = typed(BoxX, "10"),
+          .shows = {.records = {rect(0, 0, 80, 50), rect(10, 0, 60, 50)}, .entries = twoEntries, .selected = 1,
+                    .boxes = {"10", "0", "50", "50"}, .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = act(ActionKind::ChooseEntry, 0),
+          .shows = {.records = {rect(0, 0, 80, 50), rect(10, 0, 60, 50)}, .entries = twoEntries, .selected = 0,
+                    .boxes = {"0", "0", "80", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 3}},
      }},
     {"typing 7, 70, 700, then New clamps X into the record first",
      {
          firstNew,
-         {Act::Type, 1, "7", {{rect(7, 0, 57, 50)}, oneEntry, 0, {"7", "0", "50", "50"}, 0, "Rec #0", 1}},
-         {Act::Append, 1, "0", {{rect(70, 0, 120, 50)}, oneEntry, 0, {"70", "0", "50", "50"}, 0, "Rec #0", 1}},
-         {Act::Append, 1, "0", {{rect(700, 0, 750, 50)}, oneEntry, 0, {"700", "0", "50", "50"}, 0, "Rec #0", 1}},
-         {Act::New, 0, "", {{rect(500, 0, 550, 50), D}, twoEntries, 1, defaultBoxes, 0, "Rec #1", 3}},
+         {.action = typed(BoxX, "7"),
+          .shows = {.records = {rect(7, 0, 57, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"7", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 1}},
+         {.action = appended(BoxX, "0"),
+          .shows = {.records = {rect(70, 0, 120, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"70", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 1}},
+         {.action = appended(BoxX, "0"),
+          .shows = {.records = {rect(700, 0, 750, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"700", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 1}},
+         {.action = act(ActionKind::ClickNew),
+          .shows = {.records = {rect(500, 0, 550, 50), D}, .entries = twoEntries, .selected = 1,
+                    .boxes = defaultBoxes, .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 3}},
      }},
     {"typing 700, then choosing from the list clamps first and loads without nested edits",
      {
          firstNew,
-         {Act::Type, 1, "700", {{rect(700, 0, 750, 50)}, oneEntry, 0, {"700", "0", "50", "50"}, 0, "Rec #0", 3}},
-         {Act::Choose, 0, "", {{rect(500, 0, 550, 50)}, oneEntry, 0, {"500", "0", "50", "50"}, 0, "Rec #0", 2}},
+         {.action = typed(BoxX, "700"),
+          .shows = {.records = {rect(700, 0, 750, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"700", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 3}},
+         {.action = act(ActionKind::ChooseEntry, 0),
+          .shows = {.records = {rect(500, 0, 550, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"500", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 2}},
      }},
     {"clicking a label or the picture keeps the focus; a style item takes it",
      {
          firstNew,
-         {Act::Type, 1, "700", {{rect(700, 0, 750, 50)}, oneEntry, 0, {"700", "0", "50", "50"}, 0, "Rec #0", 3}},
-         {Act::CancelFrom, 0, "", {{rect(700, 0, 750, 50)}, oneEntry, 0, {"700", "0", "50", "50"}, 0, "Rec #0", 0}},
-         {Act::ClickPicture, 0, "",
-          {{rect(700, 0, 750, 50)}, oneEntry, 0, {"700", "0", "50", "50"}, 0, "Rec #0", 0}},
-         {Act::Style, 2, "",
-          {{rect(500, 0, 550, 50, Diamond1)}, oneEntry, 0, {"500", "0", "50", "50"}, 2, "Rec #0", 2}},
+         {.action = typed(BoxX, "700"),
+          .shows = {.records = {rect(700, 0, 750, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"700", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 3}},
+         {.action = act(ActionKind::ClickFrom),
+          .answers = {.colours = {std::nullopt}},
+          .shows = {.records = {rect(700, 0, 750, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"700", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 0}},
+         {.action = act(ActionKind::ClickPicture),
+          .shows = {.records = {rect(700, 0, 750, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"700", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 0}},
+         {.action = act(ActionKind::ClickStyle, 2),
+          .shows = {.records = {rect(500, 0, 550, 50, Diamond1)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"500", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 2, .redraws = 2}},
      }},
     {"emptying the X box reads 0 and stays empty when the focus leaves",
      {
          firstNew,
-         {Act::Type, 1, "25", {{rect(25, 0, 75, 50)}, oneEntry, 0, {"25", "0", "50", "50"}, 0, "Rec #0", 2}},
-         {Act::Type, 1, "\b", {{D}, oneEntry, 0, {"", "0", "50", "50"}, 0, "Rec #0", 1}},
-         {Act::Tab, 0, "", {{D}, oneEntry, 0, {"", "0", "50", "50"}, 0, "Rec #0", 0}},
+         {.action = typed(BoxX, "25"),
+          .shows = {.records = {rect(25, 0, 75, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"25", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = typed(BoxX, "\b"),
+          .shows = {.records = {D}, .entries = oneEntry, .selected = 0, .boxes = {"", "0", "50", "50"},
+                    .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 1}},
+         {.action = act(ActionKind::PressTab),
+          .shows = {.records = {D}, .entries = oneEntry, .selected = 0, .boxes = {"", "0", "50", "50"},
+                    .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 0}},
      }},
     {"removing the middle of three renumbers the later record at the next redraw only",
      {
          firstNew,
-         {Act::Type, 1, "10", {{rect(10, 0, 60, 50)}, oneEntry, 0, {"10", "0", "50", "50"}, 0, "Rec #0", 2}},
-         {Act::New, 0, "", {{rect(10, 0, 60, 50), D}, twoEntries, 1, defaultBoxes, 0, "Rec #1", 2}},
-         {Act::Type, 1, "20",
-          {{rect(10, 0, 60, 50), rect(20, 0, 70, 50)}, twoEntries, 1, {"20", "0", "50", "50"}, 0, "Rec #1", 2}},
-         {Act::New, 0, "",
-          {{rect(10, 0, 60, 50), rect(20, 0, 70, 50), D}, {"Rect#0", "Rect#1", "Rect#2"}, 2, defaultBoxes, 0,
-           "Rec #2", 2}},
-         {Act::Type, 1, "30",
-          {{rect(10, 0, 60, 50), rect(20, 0, 70, 50), rect(30, 0, 80, 50)},
-           {"Rect#0", "Rect#1", "Rect#2"}, 2, {"30", "0", "50", "50"}, 0, "Rec #2", 2}},
-         {Act::Choose, 1, "",
-          {{rect(10, 0, 60, 50), rect(20, 0, 70, 50), rect(30, 0, 80, 50)},
-           {"Rect#0", "Rect#1", "Rect#2"}, 1, {"20", "0", "50", "50"}, 0, "Rec #1", 2}},
-         {Act::RemoveYes, 0, "",
-          {{rect(10, 0, 60, 50), rect(30, 0, 80, 50)}, {"Rect#0", "Rect#2"}, -1, {"20", "0", "50", "50"}, 0,
-           "Rec #1", 0, Display::Unchanged}},
-         {Act::New, 0, "",
-          {{rect(10, 0, 60, 50), rect(30, 0, 80, 50), D}, {"Rect#0", "Rect#2", "Rect#2"}, 2, defaultBoxes, 0,
-           "Rec #2", 2}},
+         {.action = typed(BoxX, "10"),
+          .shows = {.records = {rect(10, 0, 60, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"10", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = act(ActionKind::ClickNew),
+          .shows = {.records = {rect(10, 0, 60, 50), D}, .entries = twoEntries, .selected = 1, .boxes = defaultBoxes,
+                    .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = typed(BoxX, "20"),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(20, 0, 70, 50)}, .entries = twoEntries, .selected = 1,
+                    .boxes = {"20", "0", "50", "50"}, .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = act(ActionKind::ClickNew),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(20, 0, 70, 50), D},
+                    .entries = {"Rect#0", "Rect#1", "Rect#2"}, .selected = 2, .boxes = defaultBoxes,
+                    .caption = "Rec #2"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = typed(BoxX, "30"),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(20, 0, 70, 50), rect(30, 0, 80, 50)},
+                    .entries = {"Rect#0", "Rect#1", "Rect#2"}, .selected = 2, .boxes = {"30", "0", "50", "50"},
+                    .caption = "Rec #2"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = act(ActionKind::ChooseEntry, 1),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(20, 0, 70, 50), rect(30, 0, 80, 50)},
+                    .entries = {"Rect#0", "Rect#1", "Rect#2"}, .selected = 1, .boxes = {"20", "0", "50", "50"},
+                    .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 2}},
+         {.action = act(ActionKind::ClickRemove),
+          .answers = {.messages = {QMessageBox::Yes}},
+          .shows = {.records = {rect(10, 0, 60, 50), rect(30, 0, 80, 50)}, .entries = {"Rect#0", "Rect#2"},
+                    .selected = -1, .boxes = {"20", "0", "50", "50"}, .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 0, .display = Display::Unchanged}},
+         {.action = act(ActionKind::ClickNew),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(30, 0, 80, 50), D},
+                    .entries = {"Rect#0", "Rect#2", "Rect#2"}, .selected = 2, .boxes = defaultBoxes,
+                    .caption = "Rec #2"},
+          .also = {.style = 0, .redraws = 2}},
      }},
     {"removing the only record leaves its outline on the display",
      {
          firstNew,
-         {Act::RemoveYes, 0, "", {{}, {}, -1, defaultBoxes, 0, "Rec #0", 0, Display::Unchanged}},
+         {.action = act(ActionKind::ClickRemove),
+          .answers = {.messages = {QMessageBox::Yes}},
+          .shows = {.records = {}, .entries = {}, .selected = -1, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 0, .display = Display::Unchanged}},
      }},
     {"Remove with nothing selected asks and changes nothing; No changes nothing",
      {
-         {Act::RemoveYes, 0, "", {{}, {}, -1, {"0", "0", "0", "0"}, 0, "Rect #", 0, Display::Unchanged}},
+         {.action = act(ActionKind::ClickRemove),
+          .answers = {.messages = {QMessageBox::Yes}},
+          .shows = {.records = {}, .entries = {}, .selected = -1, .boxes = {"0", "0", "0", "0"}, .caption = "Rect #"},
+          .also = {.style = 0, .redraws = 0, .display = Display::Unchanged}},
          firstNew,
-         {Act::RemoveNo, 0, "", {{D}, oneEntry, 0, defaultBoxes, 0, "Rec #0", 0, Display::Unchanged}},
+         {.action = act(ActionKind::ClickRemove),
+          .answers = {.messages = {QMessageBox::No}},
+          .shows = {.records = {D}, .entries = oneEntry, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 0, .display = Display::Unchanged}},
      }},
     {"style clicks write the style; a click on the selected item runs nothing",
      {
          firstNew,
-         {Act::Style, 3, "", {{rect(0, 0, 50, 50, Diamond2)}, oneEntry, 0, defaultBoxes, 3, "Rec #0", 1}},
-         {Act::Style, 3, "", {{rect(0, 0, 50, 50, Diamond2)}, oneEntry, 0, defaultBoxes, 3, "Rec #0", 0}},
-         {Act::Style, 5, "", {{rect(0, 0, 50, 50, Diagonal2)}, oneEntry, 0, defaultBoxes, 5, "Rec #0", 1}},
+         {.action = act(ActionKind::ClickStyle, 3),
+          .shows = {.records = {rect(0, 0, 50, 50, Diamond2)}, .entries = oneEntry, .selected = 0,
+                    .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.style = 3, .redraws = 1}},
+         {.action = act(ActionKind::ClickStyle, 3),
+          .shows = {.records = {rect(0, 0, 50, 50, Diamond2)}, .entries = oneEntry, .selected = 0,
+                    .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.style = 3, .redraws = 0}},
+         {.action = act(ActionKind::ClickStyle, 5),
+          .shows = {.records = {rect(0, 0, 50, 50, Diagonal2)}, .entries = oneEntry, .selected = 0,
+                    .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.style = 5, .redraws = 1}},
      }},
     {"a style clicked with nothing selected is written back by the next load",
      {
          firstNew,
-         {Act::New, 0, "", {{D, D}, twoEntries, 1, defaultBoxes, 0, "Rec #1", 1}},
-         {Act::RemoveYes, 0, "", {{D}, oneEntry, -1, defaultBoxes, 0, "Rec #1", 0, Display::Unchanged}},
-         {Act::Style, 4, "", {{D}, oneEntry, -1, defaultBoxes, 4, "Rec #1", 0, Display::Unchanged}},
-         {Act::Choose, 0, "", {{D}, oneEntry, 0, defaultBoxes, 0, "Rec #0", 2}},
+         {.action = act(ActionKind::ClickNew),
+          .shows = {.records = {D, D}, .entries = twoEntries, .selected = 1, .boxes = defaultBoxes,
+                    .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 1}},
+         {.action = act(ActionKind::ClickRemove),
+          .answers = {.messages = {QMessageBox::Yes}},
+          .shows = {.records = {D}, .entries = oneEntry, .selected = -1, .boxes = defaultBoxes, .caption = "Rec #1"},
+          .also = {.style = 0, .redraws = 0, .display = Display::Unchanged}},
+         {.action = act(ActionKind::ClickStyle, 4),
+          .shows = {.records = {D}, .entries = oneEntry, .selected = -1, .boxes = defaultBoxes, .caption = "Rec #1"},
+          .also = {.style = 4, .redraws = 0, .display = Display::Unchanged}},
+         {.action = act(ActionKind::ChooseEntry, 0),
+          .shows = {.records = {D}, .entries = oneEntry, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 2}},
      }},
     {"typed 32-bit extremes wrap the far edge as a 32-bit add does",
      {
          firstNew,
-         {Act::Type, 1, "2147483647",
-          {{rect(INT_MAX, 0, INT_MIN + 49, 50)}, oneEntry, 0, {"2147483647", "0", "50", "50"}, 0, "Rec #0", 10}},
-         {Act::Tab, 0, "", {{rect(500, 0, 550, 50)}, oneEntry, 0, {"500", "0", "50", "50"}, 0, "Rec #0", 1}},
-         {Act::Type, 2, "2147483647",
-          {{rect(500, INT_MAX, 550, INT_MIN + 49)}, oneEntry, 0, {"500", "2147483647", "50", "50"}, 0, "Rec #0",
-           10}},
-         {Act::Type, 3, "-2147483648",
-          {{rect(500, 500, INT_MIN + 500, 550)}, oneEntry, 0, {"500", "500", "-2147483648", "50"}, 0, "Rec #0",
-           12}},
-         {Act::Tab, 0, "", {{rect(500, 500, 500, 550)}, oneEntry, 0, {"500", "500", "0", "50"}, 0, "Rec #0", 1}},
+         {.action = typed(BoxX, "2147483647"),
+          .shows = {.records = {rect(INT_MAX, 0, INT_MIN + 49, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"2147483647", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 10}},
+         {.action = act(ActionKind::PressTab),
+          .shows = {.records = {rect(500, 0, 550, 50)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"500", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 1}},
+         {.action = typed(BoxY, "2147483647"),
+          .shows = {.records = {rect(500, INT_MAX, 550, INT_MIN + 49)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"500", "2147483647", "50", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 10}},
+         {.action = typed(BoxW, "-2147483648"),
+          .shows = {.records = {rect(500, 500, INT_MIN + 500, 550)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"500", "500", "-2147483648", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 12}},
+         {.action = act(ActionKind::PressTab),
+          .shows = {.records = {rect(500, 500, 500, 550)}, .entries = oneEntry, .selected = 0,
+                    .boxes = {"500", "500", "0", "50"}, .caption = "Rec #0"},
+          .also = {.style = 0, .redraws = 1}},
      }},
 };
 
 class Editing : public WindowFixture {
 protected:
-    SpinEdit* box(int number) const
+    void play(const Step& step)
     {
-        const std::array<SpinEdit*, 4> boxes = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3, form->SpinEdit4};
-        return boxes.at(static_cast<std::size_t>(number - 1));
-    }
-
-    void perform(const Step& step)
-    {
-        switch (step.act) {
-        case Act::New: click(form->Button1); break;
-        case Act::RemoveYes:
-        case Act::RemoveNo:
-            dialogs.messageAnswers.push_back(step.act == Act::RemoveYes ? QMessageBox::Yes : QMessageBox::No);
-            click(form->Button2);
+        dialogs.queue(step.answers);
+        perform(step.action);
+        if (step.action.kind == ActionKind::ClickRemove)
             expectRemoveQuestion();
-            break;
-        case Act::Choose: chooseListEntry(step.target); break;
-        case Act::Type: typeInto(box(step.target), QString::fromLatin1(step.keys)); break;
-        case Act::Append:
-            box(step.target)->end(false);
-            QTest::keyClicks(box(step.target), QString::fromLatin1(step.keys));
-            break;
-        case Act::Tab: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); break;
-        case Act::Style: clickStyle(step.target); break;
-        case Act::CancelFrom:
-            dialogs.colorAnswers.push_back(std::nullopt);
-            click(form->Label6);
-            break;
-        case Act::ClickPicture: click(form->Image1); break;
-        }
     }
 
     void expectRemoveQuestion()
@@ -244,63 +304,38 @@ protected:
     // What the overlay of these records looks like on the black start-up background.
     static Picture overlayOf(const std::vector<GradientRect>& records)
     {
-        Picture background(500, 500);
-        background.fill(0x000000);
-        Picture picture;
-        RasterSurface surface(picture);
-        SetUpOverlayFont(surface, 0x000000);
-        RedrawOverlay(surface, background, records, 0x000000);
-        return picture;
+        return overlayOver(plainPicture(0x000000), records, 0x000000);
     }
 
-    void check(const Expected& expected, const Picture& displayBefore, const std::string& where)
+    void check(const Step& step, const Picture& displayBefore, const std::string& where)
     {
-        ASSERT_EQ(state.RectCount, expected.records.size()) << where;
-        for (std::size_t slot = 0; slot < expected.records.size(); ++slot) {
-            const GradientRect& actual = state.RectTable[slot];
-            const GradientRect& wanted = expected.records[slot];
-            EXPECT_EQ(actual, wanted) << where << ", slot " << slot << ": " << actual.Left << ' ' << actual.Top
-                                      << ' ' << actual.Right << ' ' << actual.Bottom << " style "
-                                      << int(actual.Style) << ", expected " << wanted.Left << ' ' << wanted.Top << ' '
-                                      << wanted.Right << ' ' << wanted.Bottom << " style " << int(wanted.Style);
-        }
-        ASSERT_EQ(form->ComboBox1->count(), static_cast<int>(expected.entries.size())) << where;
-        for (std::size_t i = 0; i < expected.entries.size(); ++i)
-            EXPECT_EQ(form->ComboBox1->itemText(static_cast<int>(i)).toStdString(), expected.entries[i]) << where;
-        EXPECT_EQ(form->ComboBox1->currentIndex(), expected.selected) << where;
-        for (int number = 1; number <= 4; ++number)
-            EXPECT_EQ(box(number)->text().toStdString(), expected.boxes.at(static_cast<std::size_t>(number - 1)))
-                << where << ", box " << number;
-        EXPECT_EQ(form->RadioGroup1->ItemIndex(), expected.style) << where;
-        EXPECT_EQ(form->GroupBox1->title().toStdString(), expected.caption) << where;
-        const Picture wanted = expected.display == Display::Unchanged ? displayBefore : overlayOf(expected.records);
+        expectWindowShows(step.shows, state, *form, where);
+        EXPECT_EQ(form->RadioGroup1->ItemIndex(), step.also.style) << where;
+        const Picture wanted = step.also.display == Display::Unchanged ? displayBefore : overlayOf(step.shows.records);
         EXPECT_TRUE(PicturesEqual(wanted, display(), "editing-display")) << where;
     }
 };
 
-class EditingScenario : public Editing, public ::testing::WithParamInterface<Scenario> {};
+class EditingScenario : public Editing, public ::testing::WithParamInterface<EditingScenarioCase> {};
 
 TEST_P(EditingScenario, LeavesRecordsListControlsAndPictureAsExpected)
 {
-    const Scenario& scenario = GetParam();
+    const EditingScenarioCase& scenario = GetParam();
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
         const Step& step = scenario.steps[i];
         const std::string where = std::string(scenario.name) + ", step " + std::to_string(i + 1);
         const Picture displayBefore = display();
         const QSignalSpy redraws(form.get(), &TForm1::overlayRedrawn);
-        perform(step);
-        EXPECT_EQ(redraws.count(), step.expected.redraws) << where;
-        check(step.expected, displayBefore, where);
+        play(step);
+        EXPECT_EQ(redraws.count(), step.also.redraws) << where;
+        check(step, displayBefore, where);
         if (HasFatalFailure())
             return;
     }
     EXPECT_TRUE(dialogs.messageAnswers.empty() && dialogs.colorAnswers.empty()) << "unused answers";
 }
 
-INSTANTIATE_TEST_SUITE_P(Editing, EditingScenario, ::testing::ValuesIn(scenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) {
-                             return "Scenario" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Editing, EditingScenario, ::testing::ValuesIn(scenarios), NumberedCase);
 
 TEST_F(Editing, FirstNewShowsTheDefaultRecordInTheControls)
 {

@@ -11,6 +11,7 @@
 #include "graphics/raster_surface.h"
 
 #include "support/picture_compare.h"
+#include "support/test_pictures.h"
 
 #include <gtest/gtest.h>
 

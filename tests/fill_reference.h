@@ -2,7 +2,7 @@
 
 // Expected fill colours worked out with the host's 80-bit long double, which
 // rounds exactly as the fills must, so these do not share the integer
-// emulation in render/. Plus pictures to draw on and ways to compare them.
+// emulation in render/. Plus random and extreme records to draw.
 
 #include "model/gradient_rect.h"
 #include "graphics/picture.h"
@@ -38,29 +38,6 @@ inline TColor referenceBlend(TColor first, TColor second, int percent)
 inline TColor referenceLineColor(const GradientRect& record, std::int64_t n, std::int64_t d)
 {
     return referenceBlend(record.FromColor, record.ToColor, 100 - referencePercent(n, d));
-}
-
-inline TColor grey(int level)
-{
-    return static_cast<TColor>(level) * 0x010101u;
-}
-
-// A background in which every pixel differs from its neighbours, so that a
-// pixel drawn over or left alone by mistake shows.
-inline Picture patternedPicture(int width, int height)
-{
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.row(y)[x] = PixelFromColor((static_cast<TColor>(x) * 0x9E3779u + static_cast<TColor>(y) * 0x7F4A7Cu) & 0xFFFFFF);
-    return picture;
-}
-
-inline Picture filledPicture(int width, int height, TColor color)
-{
-    Picture picture(width, height);
-    picture.fill(color);
-    return picture;
 }
 
 inline TColor randomColor(std::mt19937& random)

@@ -9,6 +9,7 @@
 #include "reference/line_by_line_fills.h"
 #include "render/fills.h"
 #include "support/picture_compare.h"
+#include "support/test_pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "render/fills.h"
 #include "support/picture_compare.h"
+#include "support/test_pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -10,54 +10,31 @@ namespace {
 
 constexpr unsigned Yes = 0, No = 1, Cancel = 2;
 
-UserAction act(ActionKind kind, int target = 0)
+SessionAction coloured(ActionKind kind, std::optional<TColor> colour)
 {
-    UserAction action;
-    action.kind = kind;
-    action.target = target;
-    return action;
-}
-
-UserAction typed(int box, const char* keys)
-{
-    UserAction action = act(ActionKind::TypeIntoBox, box);
-    action.replaceText = true;
-    action.keys = QString::fromLatin1(keys);
-    return action;
-}
-
-UserAction stepped(ActionKind kind, int box, int step)
-{
-    UserAction action = act(kind, box);
-    action.step = step;
-    return action;
-}
-
-UserAction coloured(ActionKind kind, std::optional<TColor> colour)
-{
-    UserAction action = act(kind);
+    SessionAction action = act(kind);
     action.colour = colour;
     return action;
 }
 
-UserAction answered(ActionKind kind, unsigned first, unsigned second = Cancel,
-                    std::optional<SaveTarget> file = std::nullopt)
+SessionAction answered(ActionKind kind, unsigned first, unsigned second = Cancel,
+                       std::optional<SaveTarget> file = std::nullopt)
 {
-    UserAction action = act(kind);
+    SessionAction action = act(kind);
     action.questionChoices = {first, second};
     action.saveTarget = file;
     return action;
 }
 
-std::vector<UserAction> fiftyOneRecords()
+std::vector<SessionAction> fiftyOneRecords()
 {
-    std::vector<UserAction> script;
+    std::vector<SessionAction> script;
     for (int i = 0; i < 51; ++i) {
         script.push_back(act(ActionKind::ClickNew));
-        script.push_back(typed(0, std::to_string(i * 37 % 451).c_str()));
-        script.push_back(typed(1, std::to_string(i * 53 % 451).c_str()));
-        script.push_back(typed(2, std::to_string(20 + i * 13 % 200).c_str()));
-        script.push_back(typed(3, std::to_string(20 + i * 17 % 200).c_str()));
+        script.push_back(typed(BoxX, QString::number(i * 37 % 451)));
+        script.push_back(typed(BoxY, QString::number(i * 53 % 451)));
+        script.push_back(typed(BoxW, QString::number(20 + i * 13 % 200)));
+        script.push_back(typed(BoxH, QString::number(20 + i * 17 % 200)));
         script.push_back(act(ActionKind::ClickStyle, i % 6));
         script.push_back(coloured(ActionKind::ClickFrom, static_cast<TColor>(i * 0x10305) & 0xFFFFFF));
         script.push_back(coloured(ActionKind::ClickTo, static_cast<TColor>(0xFFFFFF - i * 0x30501) & 0xFFFFFF));
@@ -65,27 +42,27 @@ std::vector<UserAction> fiftyOneRecords()
     return script;
 }
 
-std::vector<UserAction> everyCommand()
+std::vector<SessionAction> everyCommand()
 {
     using K = ActionKind;
     return {
         act(K::ClickNew),  // the 52nd: refused
         act(K::ChooseEntry, 7),
-        stepped(K::PressArrowKey, 2, -1),
-        stepped(K::ClickArrowButton, 3, 1),
-        typed(0, "2147483647"),
+        stepped(K::PressArrowKey, BoxW, -1),
+        stepped(K::ClickArrowButton, BoxH, 1),
+        typed(BoxX, "2147483647"),
         act(K::PressTab),
         act(K::PressBacktab),
         act(K::ClickPicture),
         act(K::ClickCaptionLabel, 0),
         // Record 20 becomes a Horizontal record of width 0: every render stops there.
         act(K::ChooseEntry, 20),
-        typed(2, "0"),
+        typed(BoxW, "0"),
         act(K::ClickStyle, 0),
         act(K::ClickRenderThis),
         act(K::ClickTestRender),
         act(K::ClickRenderToMemory),
-        typed(2, "35"),
+        typed(BoxW, "35"),
         act(K::ClickRenderThis),
         act(K::ClickTestRender),
         act(K::ClickShowMemory),
@@ -120,10 +97,10 @@ class FullSession : public SessionDriver {};
 
 TEST_F(FullSession, FiftyOneRecordsEveryCommandSavesAndCloseMatchTheModel)
 {
-    std::vector<UserAction> script = fiftyOneRecords();
-    const std::vector<UserAction> commands = everyCommand();
+    std::vector<SessionAction> script = fiftyOneRecords();
+    const std::vector<SessionAction> commands = everyCommand();
     script.insert(script.end(), commands.begin(), commands.end());
-    for (const UserAction& action : script)
+    for (const SessionAction& action : script)
         if (!play(action))
             return;
     EXPECT_EQ(closedWindows(), 1) << "the session ends by closing its window";

@@ -8,6 +8,7 @@
 #include "graphics/clip.h"
 #include "graphics/raster_surface.h"
 #include "support/picture_compare.h"
+#include "support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,7 @@ bool onSegment(const Segment& s, std::int64_t x, std::int64_t y)
 // Each pixel keeps the colour of the last segment through it.
 Picture expectedPicture(int width, int height, TColor background, const std::vector<Segment>& segments)
 {
-    Picture picture(width, height);
-    picture.fill(background);
+    Picture picture = filledPicture(width, height, background);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (const Segment& s : segments)
@@ -69,8 +69,7 @@ Picture expectedPicture(int width, int height, TColor background, const std::vec
 
 Picture drawnPicture(int width, int height, TColor background, const std::vector<Segment>& segments)
 {
-    Picture picture(width, height);
-    picture.fill(background);
+    Picture picture = filledPicture(width, height, background);
     RasterSurface surface(picture);
     for (const Segment& s : segments) {
         surface.pen.color = s.color;

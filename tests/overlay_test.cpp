@@ -1,6 +1,7 @@
 #include "render/overlay.h"
 #include "support/picture_compare.h"
 #include "support/qt_test_application.h"
+#include "support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +46,9 @@ protected:
         display.font.sizePoints = 10;
     }
 
-    Picture background = makeBackground(0x000000);
+    Picture background = plainPicture(0x000000);
     Picture displayPicture{500, 500};
     RasterSurface display{displayPicture};
-
-    static Picture makeBackground(TColor color)
-    {
-        Picture picture(500, 500);
-        picture.fill(color);
-        return picture;
-    }
 
     // What the outline and label of one record must look like, drawn with the
     // surface's own primitives at the positions the overlay promises.
@@ -123,7 +117,7 @@ TEST_F(OverlayTest, DefaultRecordShowsWhiteBorderAndLabelOnBlack)
 
 TEST_F(OverlayTest, OutlineAndLabelUseTheInverseOfTheBackColour)
 {
-    const Picture grey = makeBackground(0x808080);
+    const Picture grey = plainPicture(0x808080);
     display.font.color = InvertColor(0x808080);
     const GradientRect records[] = {{100, 120, 180, 200, Vertical, 0x0000FF, 0xFF0000}};
     RedrawOverlay(display, grey, records, 0x808080);

@@ -2,6 +2,8 @@
 #include "graphics/bitmap_file.h"
 #include "support/disk_files.h"
 #include "support/save_helper.h"
+#include "support/test_names.h"
+#include "support/test_pictures.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
@@ -14,7 +16,6 @@
 #include <sys/statvfs.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -274,13 +275,6 @@ TEST_P(PictureFileFailure, ShowsWhyAndLeavesTheFolderAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileFailure, ::testing::ValuesIn(failureCases),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileFailure, ::testing::ValuesIn(failureCases), NamedAfterCase);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "graphics/clip.h"
 #include "graphics/raster_surface.h"
 #include "support/picture_compare.h"
+#include "support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +22,6 @@ constexpr std::int64_t Int64Min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Int64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t TwoBillion = 2'000'000'000;
 constexpr std::int64_t TwoTo40 = std::int64_t{1} << 40;
-
-Picture filledPicture(int width, int height, TColor color)
-{
-    Picture picture(width, height);
-    picture.fill(color);
-    return picture;
-}
-
-// Every pixel a different colour, so a shifted or misplaced copy shows.
-Picture patternPicture(int width, int height, TColor seed)
-{
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.row(y)[x] = PixelFromColor(seed + static_cast<TColor>(x) * 0x10 + static_cast<TColor>(y) * 0x1000);
-    return picture;
-}
 
 void setPixel(Picture& picture, std::int64_t x, std::int64_t y, TColor color)
 {
@@ -432,7 +416,7 @@ TEST(EmptyPicture, DrawingOnAPictureWithoutPixelsDoesNothing)
         surface.Rectangle(-5, -5, 10, 10);
         surface.MoveTo(-5, -5);
         surface.LineTo(10, 10);
-        surface.CopyRect({0, 0, 3, 3}, patternPicture(3, 3, 0), {0, 0, 3, 3});
+        surface.CopyRect({0, 0, 3, 3}, patternedPicture(3, 3, 0), {0, 0, 3, 3});
         EXPECT_EQ(picture, Picture(width, height));
     }
 }
@@ -451,7 +435,7 @@ TEST(PictureCreation, NewPictureIsWhiteWithTheGivenSize)
 
 TEST(PictureCopy, CopiesAreIndependentOfTheirSource)
 {
-    Picture original = patternPicture(6, 5, 0x010101);
+    Picture original = patternedPicture(6, 5, 0x010101);
     const Picture snapshot = original;
     Picture copy = original;
     RasterSurface copySurface(copy);
@@ -477,7 +461,7 @@ TEST(PictureAssignment, SurfaceKeepsItsPenBrushFontAndDrawsOnTheNewPixels)
     surface.brush = {BrushColor, BrushStyle::Clear};
     surface.font = {"Courier", 10, 0xABCDEF};
 
-    const Picture source = patternPicture(7, 4, 0x020202);
+    const Picture source = patternedPicture(7, 4, 0x020202);
     surface.picture() = source;
 
     EXPECT_EQ(surface.pen.color, PenColor);
@@ -490,7 +474,7 @@ TEST(PictureAssignment, SurfaceKeepsItsPenBrushFontAndDrawsOnTheNewPixels)
     EXPECT_TRUE(PicturesEqual(source, display, "assigned-display"));
 
     surface.Rectangle(-1, -1, 8, 4);
-    EXPECT_EQ(source, patternPicture(7, 4, 0x020202));
+    EXPECT_EQ(source, patternedPicture(7, 4, 0x020202));
     Picture expected = source;
     for (int x = 0; x < 7; ++x)
         setPixel(expected, x, 3, PenColor);
@@ -535,8 +519,8 @@ class CopyRectTest : public ::testing::TestWithParam<CopyCase> {};
 TEST_P(CopyRectTest, CopiesAlignedPixelsThatExistInBothPictures)
 {
     const CopyCase& c = GetParam();
-    const Picture source = patternPicture(9, 7, 0x400000);
-    const Picture before = patternPicture(10, 8, 0x000004);
+    const Picture source = patternedPicture(9, 7, 0x400000);
+    const Picture before = patternedPicture(10, 8, 0x000004);
     Picture target = before;
     RasterSurface surface(target);
     surface.CopyRect(c.dest, source, c.source);
@@ -573,7 +557,7 @@ TEST(CopyRectWithinOnePicture, OverlappingCopiesReadTheOriginalPixels)
         {"right", {3, 0, 10, 8}, {0, 0, 7, 8}},
     };
     for (const CopyCase& c : cases) {
-        const Picture before = patternPicture(10, 8, 0x030000);
+        const Picture before = patternedPicture(10, 8, 0x030000);
         Picture picture = before;
         RasterSurface surface(picture);
         surface.CopyRect(c.dest, picture, c.source);

@@ -2,6 +2,8 @@
 #include "render/overlay.h"
 #include "support/message_boxes.h"
 #include "support/picture_compare.h"
+#include "support/test_names.h"
+#include "support/test_pictures.h"
 #include "support/window_fixture.h"
 
 #include <QComboBox>
@@ -15,13 +17,6 @@
 
 namespace {
 
-Picture plain(TColor colour)
-{
-    Picture picture(500, 500);
-    picture.fill(colour);
-    return picture;
-}
-
 // The records drawn one after the other over a copy of `base`.
 Picture rendered(Picture base, std::span<const GradientRect> records)
 {
@@ -29,16 +24,6 @@ Picture rendered(Picture base, std::span<const GradientRect> records)
     for (const GradientRect& record : records)
         RenderRect(surface, record);
     return base;
-}
-
-// The outline overlay of the records over a plain background.
-Picture overlayOver(TColor backColor, std::span<const GradientRect> records)
-{
-    Picture picture;
-    RasterSurface surface(picture);
-    SetUpOverlayFont(surface, backColor);
-    RedrawOverlay(surface, plain(backColor), records, backColor);
-    return picture;
 }
 
 const MessageBoxRequest OverwriteQuestion{QStringLiteral("Memory Image already exists! Overwrite?"),
@@ -55,23 +40,31 @@ const std::vector<GradientRect> composition = {
     {100, 60, 300, 210, Diagonal1, 0x00FF00, 0x00FFFF},
 };
 
-enum class Act {
-    RenderThis,
-    TestRender,
-    RenderToMemory,    // answers Yes when asked
-    RenderToMemoryNo,  // answers No
-    ShowMemoryImage,
-    BackColor,         // arg: the colour chosen
-    BackColorCancelled,
-    Choose,            // arg: list entry
-    RemoveSelected,
-    MakeFailing,       // arg: style; record 1 gets that style and a zero divisor
+// An action with the answers its dialogs get.
+struct Step {
+    UserAction action;
+    DialogAnswers answers = {};
 };
 
-struct Step {
-    Act act;
-    std::uint32_t arg = 0;
-};
+const DialogAnswers ok{.messages = {QMessageBox::Ok}};
+const Step renderThis{act(ActionKind::ClickRenderThis)};
+const Step testRender{act(ActionKind::ClickTestRender), ok};
+// The first Render to Memory asks nothing; later ones ask before they overwrite.
+const Step renderToMemory{act(ActionKind::ClickRenderToMemory), ok};
+const Step renderToMemoryAgain{act(ActionKind::ClickRenderToMemory), {.messages = {QMessageBox::Yes, QMessageBox::Ok}}};
+const Step showMemoryImage{act(ActionKind::ClickShowMemory)};
+const Step removeSelected{act(ActionKind::ClickRemove), {.messages = {QMessageBox::Yes}}};
+
+Step choose(int entry)
+{
+    return {act(ActionKind::ChooseEntry, entry)};
+}
+
+// The colour dialog answered with the colour, or cancelled.
+Step backColor(std::optional<TColor> colour)
+{
+    return {act(ActionKind::ClickBackColor), {.colours = {colour}}};
+}
 
 struct Snapshot {
     Picture display;
@@ -98,79 +91,24 @@ protected:
         dialogs.colorPresets.clear();
     }
 
-    // New, then the record's values typed and clicked in as the user does.
-    void addRecord(const GradientRect& record)
+    void play(const Step& step)
     {
-        click(form->Button1);
-        if (record == DefaultRect())
-            return;
-        typeInto(form->SpinEdit1, QString::number(record.Left));
-        typeInto(form->SpinEdit2, QString::number(record.Top));
-        typeInto(form->SpinEdit3, QString::number(record.Right - record.Left));
-        typeInto(form->SpinEdit4, QString::number(record.Bottom - record.Top));
-        clickStyle(record.Style);
-        dialogs.colorAnswers.push_back(record.FromColor);
-        click(form->Label6);
-        dialogs.colorAnswers.push_back(record.ToColor);
-        click(form->Label7);
+        dialogs.queue(step.answers);
+        perform(step.action);
     }
 
-    // The click of a render command's button, its boxes answered beforehand.
-    void clickCommand(Act act)
+    // Record 1 gets the style and a zero divisor: width 0, or height 0 in Vertical.
+    void makeRecordOneFail(std::uint8_t style)
     {
-        switch (act) {
-        case Act::RenderThis: click(form->Button5); break;
-        case Act::TestRender: click(form->Button3); break;
-        case Act::RenderToMemory: click(form->Button6); break;
-        case Act::ShowMemoryImage: click(form->Button8); break;
-        default: FAIL() << "not a render command";
-        }
-    }
-
-    // Runs one step, answering its boxes as the step says.
-    void perform(const Step& step)
-    {
-        switch (step.act) {
-        case Act::RenderThis: clickCommand(step.act); break;
-        case Act::TestRender:
-            dialogs.messageAnswers.push_back(QMessageBox::Ok);
-            clickCommand(step.act);
-            break;
-        case Act::RenderToMemory:
-        case Act::RenderToMemoryNo:
-            if (state.MemoryImageExists)
-                dialogs.messageAnswers.push_back(step.act == Act::RenderToMemory ? QMessageBox::Yes : QMessageBox::No);
-            if (step.act == Act::RenderToMemory)
-                dialogs.messageAnswers.push_back(QMessageBox::Ok);
-            clickCommand(Act::RenderToMemory);
-            break;
-        case Act::ShowMemoryImage:
-            if (!state.MemoryImageExists)
-                dialogs.messageAnswers.push_back(QMessageBox::Ok);
-            clickCommand(step.act);
-            break;
-        case Act::BackColor:
-        case Act::BackColorCancelled:
-            dialogs.colorAnswers.push_back(step.act == Act::BackColor ? std::optional<TColor>(step.arg) : std::nullopt);
-            click(form->Label10);
-            break;
-        case Act::Choose: chooseListEntry(static_cast<int>(step.arg)); break;
-        case Act::RemoveSelected:
-            dialogs.messageAnswers.push_back(QMessageBox::Yes);
-            click(form->Button2);
-            break;
-        case Act::MakeFailing:
-            chooseListEntry(1);
-            clickStyle(static_cast<int>(step.arg));
-            typeInto(step.arg == Vertical ? form->SpinEdit4 : form->SpinEdit3, QStringLiteral("0"));
-            break;
-        }
+        perform(act(ActionKind::ChooseEntry, 1));
+        perform(act(ActionKind::ClickStyle, style));
+        perform(typed(style == Vertical ? BoxH : BoxW, QStringLiteral("0")));
     }
 
     void performAll(const std::vector<Step>& steps)
     {
         for (const Step& step : steps)
-            perform(step);
+            play(step);
         ASSERT_TRUE(dialogs.messageAnswers.empty()) << "a box the setup expected did not appear";
         dialogs.messages.clear();
         dialogs.colorPresets.clear();
@@ -205,21 +143,21 @@ enum class DisplayAfter {
 enum class SnapshotAfter { Unchanged, TheDisplay, PlainNewColor };
 
 struct FlagsAfter {
-    std::optional<bool> saved;
-    std::optional<bool> exists;
-    std::optional<bool> isMemory;
+    std::optional<bool> saved = std::nullopt;
+    std::optional<bool> exists = std::nullopt;
+    std::optional<bool> isMemory = std::nullopt;
 };
-const FlagsAfter flagsUnchanged{};
-
+// A row leaves out what the command does not change: no box, the snapshots
+// and the flags as they were.
 struct CommandCase {
     const char* name;
     std::vector<Step> setup;
     Step command;
-    std::vector<MessageBoxRequest> boxes;
+    std::vector<MessageBoxRequest> boxes = {};
     DisplayAfter display;
-    SnapshotAfter background;
-    SnapshotAfter memory;
-    FlagsAfter flags;
+    SnapshotAfter background = SnapshotAfter::Unchanged;
+    SnapshotAfter memory = SnapshotAfter::Unchanged;
+    FlagsAfter flags = {};
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out)
@@ -228,76 +166,81 @@ void PrintTo(const CommandCase& c, std::ostream* out)
 }
 
 const std::vector<CommandCase> commandCases = {
-    {"Render This renders the selected record over the background snapshot",
-     {{Act::RenderToMemory}, {Act::TestRender}, {Act::Choose, 1}},
-     {Act::RenderThis},
-     {},
-     DisplayAfter::SelectedOverBackground, SnapshotAfter::Unchanged, SnapshotAfter::Unchanged, flagsUnchanged},
-    {"Render This twice gives the same picture",
-     {{Act::TestRender}, {Act::Choose, 2}, {Act::RenderThis}},
-     {Act::RenderThis},
-     {},
-     DisplayAfter::SelectedOverBackground, SnapshotAfter::Unchanged, SnapshotAfter::Unchanged, flagsUnchanged},
-    {"Render This with nothing selected does nothing",
-     {{Act::RemoveSelected}},
-     {Act::RenderThis},
-     {},
-     DisplayAfter::Unchanged, SnapshotAfter::Unchanged, SnapshotAfter::Unchanged, flagsUnchanged},
-    {"Test Render renders all on BackColor and takes it as the background",
-     {{Act::RenderToMemory}, {Act::BackColor, 0x804020}},
-     {Act::TestRender},
-     {OperationCompleteBox()},
-     DisplayAfter::AllOverBackColor, SnapshotAfter::TheDisplay, SnapshotAfter::Unchanged, {{}, {}, false}},
-    {"Test Render with no records fills with BackColor",
-     {{Act::RemoveSelected}, {Act::Choose, 0}, {Act::RemoveSelected}, {Act::Choose, 0}, {Act::RemoveSelected}},
-     {Act::TestRender},
-     {OperationCompleteBox()},
-     DisplayAfter::AllOverBackColor, SnapshotAfter::TheDisplay, SnapshotAfter::Unchanged, {{}, {}, false}},
-    {"the first Render to Memory renders over the overlay and asks nothing",
-     {},
-     {Act::RenderToMemory},
-     {OperationCompleteBox()},
-     DisplayAfter::AllOverPrevious, SnapshotAfter::Unchanged, SnapshotAfter::TheDisplay, {false, true, true}},
-    {"Render to Memory again, Yes: renders over the test render",
-     {{Act::RenderToMemory}, {Act::TestRender}},
-     {Act::RenderToMemory},
-     {OverwriteQuestion, OperationCompleteBox()},
-     DisplayAfter::AllOverPrevious, SnapshotAfter::Unchanged, SnapshotAfter::TheDisplay, {false, true, true}},
-    {"Render to Memory with no records still takes the memory image",
-     {{Act::RemoveSelected}, {Act::Choose, 0}, {Act::RemoveSelected}, {Act::Choose, 0}, {Act::RemoveSelected}},
-     {Act::RenderToMemory},
-     {OperationCompleteBox()},
-     DisplayAfter::AllOverPrevious, SnapshotAfter::Unchanged, SnapshotAfter::TheDisplay, {false, true, true}},
-    {"Render to Memory again, No: nothing changes",
-     {{Act::RenderToMemory}, {Act::TestRender}},
-     {Act::RenderToMemoryNo},
-     {OverwriteQuestion},
-     DisplayAfter::Unchanged, SnapshotAfter::Unchanged, SnapshotAfter::Unchanged, flagsUnchanged},
-    {"Show Memory Image brings the memory image back and leaves the flag",
-     {{Act::RenderToMemory}, {Act::TestRender}},
-     {Act::ShowMemoryImage},
-     {},
-     DisplayAfter::MemoryImage, SnapshotAfter::Unchanged, SnapshotAfter::Unchanged, flagsUnchanged},
-    {"Show Memory Image before any Render to Memory reports it",
-     {{Act::TestRender}},
-     {Act::ShowMemoryImage},
-     {NoImageBox},
-     DisplayAfter::Unchanged, SnapshotAfter::Unchanged, SnapshotAfter::Unchanged, flagsUnchanged},
-    {"Back Color throws the test render away and keeps the memory image",
-     {{Act::RenderToMemory}, {Act::TestRender}},
-     {Act::BackColor, 0x2060A0},
-     {},
-     DisplayAfter::OverlayOverNewColor, SnapshotAfter::PlainNewColor, SnapshotAfter::Unchanged, flagsUnchanged},
-    {"Back Color with the same colour runs in full",
-     {{Act::TestRender}},
-     {Act::BackColor, 0x000000},
-     {},
-     DisplayAfter::OverlayOverNewColor, SnapshotAfter::PlainNewColor, SnapshotAfter::Unchanged, flagsUnchanged},
-    {"Back Color cancelled changes nothing",
-     {{Act::BackColor, 0x102030}, {Act::TestRender}},
-     {Act::BackColorCancelled},
-     {},
-     DisplayAfter::Unchanged, SnapshotAfter::Unchanged, SnapshotAfter::Unchanged, flagsUnchanged},
+    {.name = "Render This renders the selected record over the background snapshot",
+     .setup = {renderToMemory, testRender, choose(1)},
+     .command = renderThis,
+     .display = DisplayAfter::SelectedOverBackground},
+    {.name = "Render This twice gives the same picture",
+     .setup = {testRender, choose(2), renderThis},
+     .command = renderThis,
+     .display = DisplayAfter::SelectedOverBackground},
+    {.name = "Render This with nothing selected does nothing",
+     .setup = {removeSelected},
+     .command = renderThis,
+     .display = DisplayAfter::Unchanged},
+    {.name = "Test Render renders all on BackColor and takes it as the background",
+     .setup = {renderToMemory, backColor(0x804020)},
+     .command = testRender,
+     .boxes = {OperationCompleteBox()},
+     .display = DisplayAfter::AllOverBackColor,
+     .background = SnapshotAfter::TheDisplay,
+     .flags = {.isMemory = false}},
+    {.name = "Test Render with no records fills with BackColor",
+     .setup = {removeSelected, choose(0), removeSelected, choose(0), removeSelected},
+     .command = testRender,
+     .boxes = {OperationCompleteBox()},
+     .display = DisplayAfter::AllOverBackColor,
+     .background = SnapshotAfter::TheDisplay,
+     .flags = {.isMemory = false}},
+    {.name = "the first Render to Memory renders over the overlay and asks nothing",
+     .setup = {},
+     .command = renderToMemory,
+     .boxes = {OperationCompleteBox()},
+     .display = DisplayAfter::AllOverPrevious,
+     .memory = SnapshotAfter::TheDisplay,
+     .flags = {.saved = false, .exists = true, .isMemory = true}},
+    {.name = "Render to Memory again, Yes: renders over the test render",
+     .setup = {renderToMemory, testRender},
+     .command = renderToMemoryAgain,
+     .boxes = {OverwriteQuestion, OperationCompleteBox()},
+     .display = DisplayAfter::AllOverPrevious,
+     .memory = SnapshotAfter::TheDisplay,
+     .flags = {.saved = false, .exists = true, .isMemory = true}},
+    {.name = "Render to Memory with no records still takes the memory image",
+     .setup = {removeSelected, choose(0), removeSelected, choose(0), removeSelected},
+     .command = renderToMemory,
+     .boxes = {OperationCompleteBox()},
+     .display = DisplayAfter::AllOverPrevious,
+     .memory = SnapshotAfter::TheDisplay,
+     .flags = {.saved = false, .exists = true, .isMemory = true}},
+    {.name = "Render to Memory again, No: nothing changes",
+     .setup = {renderToMemory, testRender},
+     .command = {act(ActionKind::ClickRenderToMemory), {.messages = {QMessageBox::No}}},
+     .boxes = {OverwriteQuestion},
+     .display = DisplayAfter::Unchanged},
+    {.name = "Show Memory Image brings the memory image back and leaves the flag",
+     .setup = {renderToMemory, testRender},
+     .command = showMemoryImage,
+     .display = DisplayAfter::MemoryImage},
+    {.name = "Show Memory Image before any Render to Memory reports it",
+     .setup = {testRender},
+     .command = {act(ActionKind::ClickShowMemory), ok},
+     .boxes = {NoImageBox},
+     .display = DisplayAfter::Unchanged},
+    {.name = "Back Color throws the test render away and keeps the memory image",
+     .setup = {renderToMemory, testRender},
+     .command = backColor(0x2060A0),
+     .display = DisplayAfter::OverlayOverNewColor,
+     .background = SnapshotAfter::PlainNewColor},
+    {.name = "Back Color with the same colour runs in full",
+     .setup = {testRender},
+     .command = backColor(0x000000),
+     .display = DisplayAfter::OverlayOverNewColor,
+     .background = SnapshotAfter::PlainNewColor},
+    {.name = "Back Color cancelled changes nothing",
+     .setup = {backColor(0x102030), testRender},
+     .command = backColor(std::nullopt),
+     .display = DisplayAfter::Unchanged},
 };
 
 class CommandLeavesBehind : public RenderCommands, public ::testing::WithParamInterface<CommandCase> {};
@@ -311,7 +254,7 @@ TEST_P(CommandLeavesBehind, DisplaySnapshotsFlagsAndBoxes)
     const std::vector<GradientRect> records = recordsInUse();
     const int selected = form->ComboBox1->currentIndex();
 
-    perform(c.command);
+    play(c.command);
     const Snapshot after = snapshot();
 
     EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes(c.boxes));
@@ -325,17 +268,19 @@ TEST_P(CommandLeavesBehind, DisplaySnapshotsFlagsAndBoxes)
         ASSERT_GE(selected, 0);
         expectedDisplay = rendered(before.background, std::span(records).subspan(selected, 1));
         break;
-    case DisplayAfter::AllOverBackColor: expectedDisplay = rendered(plain(backColor), records); break;
+    case DisplayAfter::AllOverBackColor: expectedDisplay = rendered(plainPicture(backColor), records); break;
     case DisplayAfter::AllOverPrevious: expectedDisplay = rendered(before.display, records); break;
     case DisplayAfter::MemoryImage: expectedDisplay = before.memory; break;
-    case DisplayAfter::OverlayOverNewColor: expectedDisplay = overlayOver(backColor, records); break;
+    case DisplayAfter::OverlayOverNewColor:
+        expectedDisplay = overlayOver(plainPicture(backColor), records, backColor);
+        break;
     }
     EXPECT_TRUE(PicturesEqual(expectedDisplay, after.display, "command-display"));
 
     const auto expectedSnapshot = [&](SnapshotAfter rule, const Picture& previous) {
         switch (rule) {
         case SnapshotAfter::TheDisplay: return expectedDisplay;
-        case SnapshotAfter::PlainNewColor: return plain(backColor);
+        case SnapshotAfter::PlainNewColor: return plainPicture(backColor);
         case SnapshotAfter::Unchanged: break;
         }
         return previous;
@@ -348,27 +293,26 @@ TEST_P(CommandLeavesBehind, DisplaySnapshotsFlagsAndBoxes)
     EXPECT_EQ(after.exists, c.flags.exists.value_or(before.exists));
     EXPECT_EQ(after.isMemory, c.flags.isMemory.value_or(before.isMemory));
 
-    if (c.command.act == Act::BackColor) {
+    const std::optional<TColor> chosen =
+        c.command.action.kind == ActionKind::ClickBackColor ? c.command.answers.colours.front() : std::nullopt;
+    if (chosen) {
         EXPECT_EQ(dialogs.colorPresets, std::vector<TColor>{before.backColor});
-        EXPECT_EQ(after.backColor, c.command.arg);
-        EXPECT_EQ(form->Label10->textColor(), InvertColor(c.command.arg));
-        EXPECT_EQ(form->Image1->surface().font.color, InvertColor(c.command.arg));
+        EXPECT_EQ(after.backColor, *chosen);
+        EXPECT_EQ(form->Label10->textColor(), InvertColor(*chosen));
+        EXPECT_EQ(form->Image1->surface().font.color, InvertColor(*chosen));
     } else {
         EXPECT_EQ(after.backColor, before.backColor);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RenderCommands, CommandLeavesBehind, ::testing::ValuesIn(commandCases),
-                         [](const ::testing::TestParamInfo<CommandCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(RenderCommands, CommandLeavesBehind, ::testing::ValuesIn(commandCases), NumberedCase);
 
 // A record that cannot be divided ends the command at that record.
 struct FailureCase {
     const char* name;
     std::vector<Step> setup;
     std::uint8_t failingStyle;
-    Act command;
+    ActionKind command;
     std::vector<MessageBoxRequest> boxes;
     DisplayAfter display;  // SelectedOverBackground: nothing of the record drawn
 };
@@ -379,30 +323,30 @@ void PrintTo(const FailureCase& c, std::ostream* out)
 }
 
 const std::vector<FailureCase> failureCases = {
-    {"Render This: the background copy stays, nothing of the record is drawn",
-     {{Act::TestRender}},
-     Horizontal,
-     Act::RenderThis,
-     {ZeroDivisorBox},
-     DisplayAfter::SelectedOverBackground},
-    {"Test Render: BackColor and the records before the failing one",
-     {{Act::RenderToMemory}, {Act::BackColor, 0x336699}},
-     Vertical,
-     Act::TestRender,
-     {ZeroDivisorBox},
-     DisplayAfter::AllOverBackColor},
-    {"Render to Memory: the records before the failing one over the display",
-     {{Act::TestRender}},
-     Diamond1,
-     Act::RenderToMemory,
-     {ZeroDivisorBox},
-     DisplayAfter::AllOverPrevious},
-    {"Render to Memory after its question",
-     {{Act::RenderToMemory}, {Act::TestRender}},
-     Diamond2,
-     Act::RenderToMemory,
-     {OverwriteQuestion, ZeroDivisorBox},
-     DisplayAfter::AllOverPrevious},
+    {.name = "Render This: the background copy stays, nothing of the record is drawn",
+     .setup = {testRender},
+     .failingStyle = Horizontal,
+     .command = ActionKind::ClickRenderThis,
+     .boxes = {ZeroDivisorBox},
+     .display = DisplayAfter::SelectedOverBackground},
+    {.name = "Test Render: BackColor and the records before the failing one",
+     .setup = {renderToMemory, backColor(0x336699)},
+     .failingStyle = Vertical,
+     .command = ActionKind::ClickTestRender,
+     .boxes = {ZeroDivisorBox},
+     .display = DisplayAfter::AllOverBackColor},
+    {.name = "Render to Memory: the records before the failing one over the display",
+     .setup = {testRender},
+     .failingStyle = Diamond1,
+     .command = ActionKind::ClickRenderToMemory,
+     .boxes = {ZeroDivisorBox},
+     .display = DisplayAfter::AllOverPrevious},
+    {.name = "Render to Memory after its question",
+     .setup = {renderToMemory, testRender},
+     .failingStyle = Diamond2,
+     .command = ActionKind::ClickRenderToMemory,
+     .boxes = {OverwriteQuestion, ZeroDivisorBox},
+     .display = DisplayAfter::AllOverPrevious},
 };
 
 class ZeroDivisor : public RenderCommands, public ::testing::WithParamInterface<FailureCase> {};
@@ -411,7 +355,7 @@ TEST_P(ZeroDivisor, EndsTheCommandAtTheFailingRecordAndTheWindowGoesOn)
 {
     const FailureCase& c = GetParam();
     performAll(c.setup);
-    perform({Act::MakeFailing, c.failingStyle});
+    makeRecordOneFail(c.failingStyle);
     ASSERT_FALSE(HasFatalFailure());
     dialogs.messages.clear();
     const Snapshot before = snapshot();
@@ -422,7 +366,7 @@ TEST_P(ZeroDivisor, EndsTheCommandAtTheFailingRecordAndTheWindowGoesOn)
 
     for (const MessageBoxRequest& box : c.boxes)
         dialogs.messageAnswers.push_back(box.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
-    clickCommand(c.command);
+    perform(act(c.command));
     const Snapshot after = snapshot();
 
     EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes(c.boxes));
@@ -430,7 +374,7 @@ TEST_P(ZeroDivisor, EndsTheCommandAtTheFailingRecordAndTheWindowGoesOn)
     Picture expectedDisplay;
     switch (c.display) {
     case DisplayAfter::SelectedOverBackground: expectedDisplay = before.background; break;
-    case DisplayAfter::AllOverBackColor: expectedDisplay = rendered(plain(before.backColor), beforeFailing); break;
+    case DisplayAfter::AllOverBackColor: expectedDisplay = rendered(plainPicture(before.backColor), beforeFailing); break;
     case DisplayAfter::AllOverPrevious: expectedDisplay = rendered(before.display, beforeFailing); break;
     default: FAIL() << "no such outcome of a failed command";
     }
@@ -447,10 +391,7 @@ TEST_P(ZeroDivisor, EndsTheCommandAtTheFailingRecordAndTheWindowGoesOn)
     EXPECT_TRUE(form->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(RenderCommands, ZeroDivisor, ::testing::ValuesIn(failureCases),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(RenderCommands, ZeroDivisor, ::testing::ValuesIn(failureCases), NumberedCase);
 
 class DefaultSquare : public WindowFixture {};
 

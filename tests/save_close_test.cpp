@@ -1,6 +1,7 @@
 #include "graphics/bitmap_file.h"
 #include "support/message_boxes.h"
 #include "support/picture_compare.h"
+#include "support/test_names.h"
 #include "support/tmpfs_mount.h"
 #include "support/window_fixture.h"
 
@@ -96,9 +97,6 @@ Picture decodedByPil(const QString& path)
     return picture;
 }
 
-// Save here answers Yes to Q1 if asked and writes to earlier.bmp.
-enum class Prep { New, TestRender, RenderToMemory, ShowMemoryImage, Save };
-
 // The dialog's part: accept this path (relative to the test folder), cancel,
 // or accept a path whose folder does not exist.
 enum class Choice { Accept, Cancel, MissingFolder };
@@ -114,30 +112,27 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
 
-    void prepare(const std::vector<Prep>& steps)
+    // Plays the actions, answering Yes to every question and OK to every box;
+    // Save writes to earlier.bmp.
+    void prepare(const std::vector<ActionKind>& actions)
     {
-        for (const Prep step : steps) {
-            switch (step) {
-            case Prep::New: click(form->Button1); break;
-            case Prep::TestRender:
-                dialogs.messageAnswers.push_back(QMessageBox::Ok);
-                click(form->Button3);
-                break;
-            case Prep::RenderToMemory:
+        for (const ActionKind kind : actions) {
+            switch (kind) {
+            case ActionKind::ClickTestRender: dialogs.messageAnswers.push_back(QMessageBox::Ok); break;
+            case ActionKind::ClickRenderToMemory:
                 if (state.MemoryImageExists)
                     dialogs.messageAnswers.push_back(QMessageBox::Yes);
                 dialogs.messageAnswers.push_back(QMessageBox::Ok);
-                click(form->Button6);
                 break;
-            case Prep::ShowMemoryImage: click(form->Button8); break;
-            case Prep::Save:
+            case ActionKind::ClickSave:
                 if (!state.DisplayIsMemoryImage)
                     dialogs.messageAnswers.push_back(QMessageBox::Yes);
                 dialogs.saveAnswers.push_back(folder.filePath(QStringLiteral("earlier.bmp")));
                 dialogs.messageAnswers.push_back(QMessageBox::Ok);
-                click(form->Button4);
                 break;
+            default: break;
             }
+            perform(act(kind));
         }
         ASSERT_TRUE(dialogs.messageAnswers.empty() && dialogs.saveAnswers.empty());
         dialogs.messages.clear();
@@ -180,7 +175,7 @@ protected:
 
 struct SaveCase {
     const char* name;
-    std::vector<Prep> setup;
+    std::vector<ActionKind> setup;
     std::optional<QMessageBox::StandardButton> saveWhich;  // Q1's answer; none: Q1 must not be asked
     Choice choice;
     Written written;
@@ -192,28 +187,38 @@ void PrintTo(const SaveCase& c, std::ostream* out)
     *out << c.name;
 }
 
-const std::vector<Prep> renderedThenTested = {Prep::New, Prep::RenderToMemory, Prep::TestRender};
+const std::vector<ActionKind> rendered = {ActionKind::ClickNew, ActionKind::ClickRenderToMemory};
+const std::vector<ActionKind> renderedThenTested = {ActionKind::ClickNew, ActionKind::ClickRenderToMemory,
+                                                    ActionKind::ClickTestRender};
 
 const std::vector<SaveCase> saveCases = {
-    {"right after Render to Memory: no question, the display is written",
-     {Prep::New, Prep::RenderToMemory}, std::nullopt, Choice::Accept, Written::DisplayBefore, false},
-    {"before any Render to Memory, No: the black start-up picture is written",
-     {Prep::New, Prep::TestRender}, QMessageBox::No, Choice::Accept, Written::MemoryImage, true},
-    {"Yes writes the picture on display", renderedThenTested, QMessageBox::Yes, Choice::Accept,
-     Written::DisplayBefore, false},
-    {"No writes the memory image and shows it", renderedThenTested, QMessageBox::No, Choice::Accept,
-     Written::MemoryImage, true},
-    {"Cancel saves nothing", renderedThenTested, QMessageBox::Cancel, Choice::Accept, Written::Nothing, false},
-    {"No, then the dialog cancelled: the memory image stays on display", renderedThenTested, QMessageBox::No,
-     Choice::Cancel, Written::Nothing, true},
-    {"the dialog cancelled after Render to Memory", {Prep::New, Prep::RenderToMemory}, std::nullopt, Choice::Cancel,
-     Written::Nothing, false},
-    {"the memory image shown after a test render still asks", {Prep::New, Prep::RenderToMemory, Prep::TestRender,
-     Prep::ShowMemoryImage}, QMessageBox::Yes, Choice::Accept, Written::DisplayBefore, false},
-    {"a failed write after No keeps the copy and the flag", renderedThenTested, QMessageBox::No,
-     Choice::MissingFolder, Written::Nothing, true},
-    {"a failed write right after Render to Memory", {Prep::New, Prep::RenderToMemory}, std::nullopt,
-     Choice::MissingFolder, Written::Nothing, false},
+    {.name = "right after Render to Memory: no question, the display is written", .setup = rendered,
+     .saveWhich = std::nullopt, .choice = Choice::Accept, .written = Written::DisplayBefore,
+     .displayBecomesMemoryImage = false},
+    {.name = "before any Render to Memory, No: the black start-up picture is written",
+     .setup = {ActionKind::ClickNew, ActionKind::ClickTestRender}, .saveWhich = QMessageBox::No,
+     .choice = Choice::Accept, .written = Written::MemoryImage, .displayBecomesMemoryImage = true},
+    {.name = "Yes writes the picture on display", .setup = renderedThenTested, .saveWhich = QMessageBox::Yes,
+     .choice = Choice::Accept, .written = Written::DisplayBefore, .displayBecomesMemoryImage = false},
+    {.name = "No writes the memory image and shows it", .setup = renderedThenTested, .saveWhich = QMessageBox::No,
+     .choice = Choice::Accept, .written = Written::MemoryImage, .displayBecomesMemoryImage = true},
+    {.name = "Cancel saves nothing", .setup = renderedThenTested, .saveWhich = QMessageBox::Cancel,
+     .choice = Choice::Accept, .written = Written::Nothing, .displayBecomesMemoryImage = false},
+    {.name = "No, then the dialog cancelled: the memory image stays on display", .setup = renderedThenTested,
+     .saveWhich = QMessageBox::No, .choice = Choice::Cancel, .written = Written::Nothing,
+     .displayBecomesMemoryImage = true},
+    {.name = "the dialog cancelled after Render to Memory", .setup = rendered, .saveWhich = std::nullopt,
+     .choice = Choice::Cancel, .written = Written::Nothing, .displayBecomesMemoryImage = false},
+    {.name = "the memory image shown after a test render still asks",
+     .setup = {ActionKind::ClickNew, ActionKind::ClickRenderToMemory, ActionKind::ClickTestRender,
+               ActionKind::ClickShowMemory},
+     .saveWhich = QMessageBox::Yes, .choice = Choice::Accept, .written = Written::DisplayBefore,
+     .displayBecomesMemoryImage = false},
+    {.name = "a failed write after No keeps the copy and the flag", .setup = renderedThenTested,
+     .saveWhich = QMessageBox::No, .choice = Choice::MissingFolder, .written = Written::Nothing,
+     .displayBecomesMemoryImage = true},
+    {.name = "a failed write right after Render to Memory", .setup = rendered, .saveWhich = std::nullopt,
+     .choice = Choice::MissingFolder, .written = Written::Nothing, .displayBecomesMemoryImage = false},
 };
 
 class SaveCommand : public SaveClose, public ::testing::WithParamInterface<SaveCase> {};
@@ -262,14 +267,11 @@ TEST_P(SaveCommand, AsksWritesAndReportsAsItShould)
     EXPECT_EQ(state.DisplayIsMemoryImage, isMemoryBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(SaveClose, SaveCommand, ::testing::ValuesIn(saveCases),
-                         [](const ::testing::TestParamInfo<SaveCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(SaveClose, SaveCommand, ::testing::ValuesIn(saveCases), NumberedCase);
 
 TEST_F(SaveClose, TheQuestionHasFiveLinesBrokenByCarriageReturns)
 {
-    prepare({Prep::New});
+    prepare({ActionKind::ClickNew});
     scriptSave(QMessageBox::Cancel, Choice::Cancel);
     click(form->Button4);
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -295,7 +297,7 @@ TEST_F(SaveClose, TheQuestionComesBackAfterNoAndACancelledDialog)
 
 TEST_F(SaveClose, TheDialogOpensWithThePathAcceptedLast)
 {
-    prepare({Prep::New, Prep::RenderToMemory});
+    prepare(rendered);
     const QString first = folder.filePath(QStringLiteral("first"));
     const QString failing = folder.filePath(QStringLiteral("missing/second.bmp"));
     const std::vector<std::optional<QString>> answers = {first, std::nullopt, failing, std::nullopt};
@@ -319,17 +321,13 @@ TEST_F(SaveClose, TheDialogOpensWithThePathAcceptedLast)
 TEST_F(SaveClose, TheSavedFileReadsBackAsTheDisplay)
 {
     const std::array<std::uint8_t, 6> styles = {Horizontal, Vertical, Diamond1, Diamond2, Diagonal1, Diagonal2};
-    for (std::size_t i = 0; i < styles.size(); ++i) {
-        click(form->Button1);
-        typeInto(form->SpinEdit1, QString::number(40 + 70 * i));
-        typeInto(form->SpinEdit2, QString::number(30 + 60 * i));
-        typeInto(form->SpinEdit3, QString::number(90 + 20 * i));
-        typeInto(form->SpinEdit4, QString::number(120 - 10 * i));
-        clickStyle(styles[i]);
-        dialogs.colorAnswers.push_back(static_cast<TColor>(0x1F3F5F * (i + 1)) & 0xFFFFFF);
-        click(form->Label6);
+    for (std::int32_t i = 0; i < 6; ++i) {
+        const std::int32_t left = 40 + 70 * i;
+        const std::int32_t top = 30 + 60 * i;
+        const auto from = static_cast<TColor>(0x1F3F5F * (i + 1)) & 0xFFFFFF;
+        addRecord({left, top, left + 90 + 20 * i, top + 120 - 10 * i, styles.at(i), from, 0xFFFFFF});
     }
-    prepare({Prep::RenderToMemory});
+    prepare({ActionKind::ClickRenderToMemory});
     const QString path = folder.filePath(QStringLiteral("composition.ico"));
     dialogs.saveAnswers.push_back(path);
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
@@ -340,7 +338,7 @@ TEST_F(SaveClose, TheSavedFileReadsBackAsTheDisplay)
 
 TEST_F(SaveClose, AnExistingFileIsReplacedWithoutAQuestion)
 {
-    prepare({Prep::New, Prep::RenderToMemory});
+    prepare(rendered);
     const QString path = pathFor(Choice::Accept);
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -362,7 +360,7 @@ TEST_F(SaveClose, AFullDiskShowsTheWriteError)
     if (!mount.mounted()) {
         GTEST_SKIP() << "cannot mount a tmpfs here (" << mount.failure() << "); that needs root";
     }
-    prepare({Prep::New, Prep::RenderToMemory});
+    prepare(rendered);
     const QString path = disk + QStringLiteral("/picture.bmp");
     dialogs.saveAnswers.push_back(path);
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
@@ -381,7 +379,7 @@ enum class Closing {
 
 struct CloseCase {
     const char* name;
-    std::vector<Prep> setup;
+    std::vector<ActionKind> setup;
     Closing closing;
     std::optional<QMessageBox::StandardButton> saveNow;    // Q2's answer; none: Q2 must not be asked
     std::optional<QMessageBox::StandardButton> saveWhich;  // Q1's answer, when Save asks it
@@ -396,25 +394,34 @@ void PrintTo(const CloseCase& c, std::ostream* out)
 }
 
 const std::vector<CloseCase> closeCases = {
-    {"no memory image: closes without a question", {Prep::New, Prep::TestRender}, Closing::CloseButton,
-     std::nullopt, std::nullopt, Choice::Cancel, true, false},
-    {"a memory image already saved: closes without a question", {Prep::New, Prep::RenderToMemory, Prep::Save},
-     Closing::WindowCloseRequest, std::nullopt,
-     std::nullopt, Choice::Cancel, true, false},
-    {"No closes without saving", {Prep::New, Prep::RenderToMemory}, Closing::WindowCloseRequest, QMessageBox::No,
-     std::nullopt, Choice::Cancel, true, false},
-    {"Cancel keeps the window open", {Prep::New, Prep::RenderToMemory}, Closing::CloseButton, QMessageBox::Cancel,
-     std::nullopt, Choice::Cancel, false, false},
-    {"Cancel keeps the window open, also from the close box", {Prep::New, Prep::RenderToMemory},
-     Closing::WindowCloseRequest, QMessageBox::Cancel, std::nullopt, Choice::Cancel, false, false},
-    {"Yes saves the memory image on display and closes", {Prep::New, Prep::RenderToMemory}, Closing::CloseButton,
-     QMessageBox::Yes, std::nullopt, Choice::Accept, true, true},
-    {"Yes after a test render asks Q1; Cancel there still closes", renderedThenTested, Closing::WindowCloseRequest,
-     QMessageBox::Yes, QMessageBox::Cancel, Choice::Cancel, true, false},
-    {"Yes, then the dialog cancelled, still closes", renderedThenTested, Closing::CloseButton, QMessageBox::Yes,
-     QMessageBox::Yes, Choice::Cancel, true, false},
-    {"Yes, and a failed save keeps the window open", {Prep::New, Prep::RenderToMemory}, Closing::WindowCloseRequest,
-     QMessageBox::Yes, std::nullopt, Choice::MissingFolder, false, false},
+    {.name = "no memory image: closes without a question",
+     .setup = {ActionKind::ClickNew, ActionKind::ClickTestRender}, .closing = Closing::CloseButton,
+     .saveNow = std::nullopt, .saveWhich = std::nullopt, .choice = Choice::Cancel, .closes = true, .written = false},
+    {.name = "a memory image already saved: closes without a question",
+     .setup = {ActionKind::ClickNew, ActionKind::ClickRenderToMemory, ActionKind::ClickSave},
+     .closing = Closing::WindowCloseRequest, .saveNow = std::nullopt, .saveWhich = std::nullopt,
+     .choice = Choice::Cancel, .closes = true, .written = false},
+    {.name = "No closes without saving", .setup = rendered, .closing = Closing::WindowCloseRequest,
+     .saveNow = QMessageBox::No, .saveWhich = std::nullopt, .choice = Choice::Cancel, .closes = true,
+     .written = false},
+    {.name = "Cancel keeps the window open", .setup = rendered, .closing = Closing::CloseButton,
+     .saveNow = QMessageBox::Cancel, .saveWhich = std::nullopt, .choice = Choice::Cancel, .closes = false,
+     .written = false},
+    {.name = "Cancel keeps the window open, also from the close box", .setup = rendered,
+     .closing = Closing::WindowCloseRequest, .saveNow = QMessageBox::Cancel, .saveWhich = std::nullopt,
+     .choice = Choice::Cancel, .closes = false, .written = false},
+    {.name = "Yes saves the memory image on display and closes", .setup = rendered, .closing = Closing::CloseButton,
+     .saveNow = QMessageBox::Yes, .saveWhich = std::nullopt, .choice = Choice::Accept, .closes = true,
+     .written = true},
+    {.name = "Yes after a test render asks Q1; Cancel there still closes", .setup = renderedThenTested,
+     .closing = Closing::WindowCloseRequest, .saveNow = QMessageBox::Yes, .saveWhich = QMessageBox::Cancel,
+     .choice = Choice::Cancel, .closes = true, .written = false},
+    {.name = "Yes, then the dialog cancelled, still closes", .setup = renderedThenTested,
+     .closing = Closing::CloseButton, .saveNow = QMessageBox::Yes, .saveWhich = QMessageBox::Yes,
+     .choice = Choice::Cancel, .closes = true, .written = false},
+    {.name = "Yes, and a failed save keeps the window open", .setup = rendered,
+     .closing = Closing::WindowCloseRequest, .saveNow = QMessageBox::Yes, .saveWhich = std::nullopt,
+     .choice = Choice::MissingFolder, .closes = false, .written = false},
 };
 
 class CloseDecision : public SaveClose, public ::testing::WithParamInterface<CloseCase> {
@@ -464,16 +471,13 @@ TEST_P(CloseDecision, AsksOnlyAboutAnUnsavedMemoryImage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SaveClose, CloseDecision, ::testing::ValuesIn(closeCases),
-                         [](const ::testing::TestParamInfo<CloseCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(SaveClose, CloseDecision, ::testing::ValuesIn(closeCases), NumberedCase);
 
 // After a failed save the memory image is still unsaved, so the next attempt
 // to close asks again.
 TEST_F(SaveClose, AfterAFailedSaveWhileClosingTheQuestionComesAgain)
 {
-    prepare({Prep::New, Prep::RenderToMemory});
+    prepare(rendered);
     dialogs.messageAnswers.push_back(QMessageBox::Yes);
     scriptSave(std::nullopt, Choice::MissingFolder);
     click(form->Button7);

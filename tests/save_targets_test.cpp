@@ -1,6 +1,8 @@
 #include "files/picture_file.h"
 #include "support/disk_files.h"
 #include "support/save_helper.h"
+#include "support/test_names.h"
+#include "support/test_pictures.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,7 +19,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -294,13 +295,6 @@ TEST_P(SaveTargets, LeaveOnDiskWhatTheTableSays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SaveTargets, SaveTargets, ::testing::ValuesIn(targetCases),
-                         [](const ::testing::TestParamInfo<TargetCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(SaveTargets, SaveTargets, ::testing::ValuesIn(targetCases), NamedAfterCase);
 
 }  // namespace

@@ -6,22 +6,15 @@
 #include "support/picture_compare.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTest>
-#include <QTimer>
-#include <QToolButton>
-#include <QWindow>
 
 #include <algorithm>
-#include <array>
 #include <ostream>
 
 // Pasting digits of other scripts makes Qt ask fontconfig for a fallback font,
@@ -83,7 +76,7 @@ void SessionDriver::startNewWindow()
     startModel();
 }
 
-bool SessionDriver::play(const UserAction& action)
+bool SessionDriver::play(const SessionAction& action)
 {
     history_.push_back(describe(action));
     if (history_.size() > HistoryLength)
@@ -94,13 +87,14 @@ bool SessionDriver::play(const UserAction& action)
     const int modelRedraws = model_->redraws();
     const std::vector<ExpectedDialog> expected = model_->apply(action);
     queueAnswers(expected);
-    perform(action);
+    perform(action.gesture);
     compareDialogs(expected);
     EXPECT_EQ(windowRedraws.count(), model_->redraws() - modelRedraws)
         << "overlay redraws in this action";
     // Only saving writes files, and reading them back is not free.
-    if (action.kind == ActionKind::ClickSave || action.kind == ActionKind::ClickClose ||
-        action.kind == ActionKind::ClickCloseBox || action.kind == ActionKind::PressSpace)
+    const ActionKind kind = action.gesture.kind;
+    if (kind == ActionKind::ClickSave || kind == ActionKind::ClickClose || kind == ActionKind::ClickCloseBox ||
+        kind == ActionKind::PressSpace)
         compareFiles();
     if (!model_->windowOpen()) {
         EXPECT_FALSE(form->isVisible()) << "the window should have closed";
@@ -117,7 +111,7 @@ void SessionDriver::playRandomSession(std::uint32_t seed, int steps, std::ostrea
 {
     ActionGenerator generator(seed);
     for (int step = 1; step <= steps; ++step) {
-        const UserAction action = generator.next(*model_);
+        const SessionAction action = generator.next(*model_);
         if (!play(action)) {
             std::string recent;
             for (const QString& line : history_)
@@ -130,145 +124,6 @@ void SessionDriver::playRandomSession(std::uint32_t seed, int steps, std::ostrea
             *progress << "seed " << seed << ": " << step << " steps, " << closedWindows_ << " windows closed"
                       << std::endl;
     }
-}
-
-void SessionDriver::perform(const UserAction& action)
-{
-    const std::array<SpinEdit*, 4> boxes = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3, form->SpinEdit4};
-    const std::array<QLabel*, 4> captions = {form->Label2, form->Label3, form->Label4, form->Label5};
-    switch (action.kind) {
-    case ActionKind::ClickNew: click(form->Button1); break;
-    case ActionKind::ClickRemove: click(form->Button2); break;
-    case ActionKind::ChooseEntry: chooseListEntry(action.target); break;
-    case ActionKind::PressListKey: {
-        constexpr Qt::Key keys[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
-                                    Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
-        QTest::keyClick(form->ComboBox1, keys[action.target]);
-        break;
-    }
-    case ActionKind::TypeIntoBox: {
-        SpinEdit* box = boxes.at(static_cast<std::size_t>(action.target));
-        if (action.replaceText) {
-            typeInto(box, action.keys);
-        } else {
-            click(box);
-            QTest::keyClick(box, Qt::Key_End);
-            QTest::keyClicks(box, action.keys);
-        }
-        break;
-    }
-    case ActionKind::PasteIntoBox: {
-        SpinEdit* box = boxes.at(static_cast<std::size_t>(action.target));
-        click(box);
-        QTest::keyClick(box, action.replaceText ? Qt::Key_A : Qt::Key_End,
-                        action.replaceText ? Qt::ControlModifier : Qt::NoModifier);
-        QGuiApplication::clipboard()->setText(action.keys);
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        break;
-    }
-    case ActionKind::PressArrowKey: {
-        SpinEdit* box = boxes.at(static_cast<std::size_t>(action.target));
-        click(box);
-        QTest::keyClick(box, action.step > 0 ? Qt::Key_Up : Qt::Key_Down);
-        break;
-    }
-    case ActionKind::ClickArrowButton:
-        click(arrowButton(boxes.at(static_cast<std::size_t>(action.target)), action.step));
-        break;
-    case ActionKind::ClickStyle: clickStyle(action.target); break;
-    case ActionKind::ClickFrom: click(form->Label6); break;
-    case ActionKind::ClickTo: click(form->Label7); break;
-    case ActionKind::ClickBackColor: click(form->Label10); break;
-    case ActionKind::ClickRenderThis: click(form->Button5); break;
-    case ActionKind::ClickTestRender: click(form->Button3); break;
-    case ActionKind::ClickRenderToMemory: click(form->Button6); break;
-    case ActionKind::ClickShowMemory: click(form->Button8); break;
-    case ActionKind::ClickSave: click(form->Button4); break;
-    case ActionKind::ClickClose: click(form->Button7); break;
-    case ActionKind::ClickPicture: click(form->Image1); break;
-    case ActionKind::ClickCaptionLabel: click(captions.at(static_cast<std::size_t>(action.target))); break;
-    case ActionKind::PressTab:
-    case ActionKind::PressBacktab: {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : form.get(),
-                        action.kind == ActionKind::PressTab ? Qt::Key_Tab : Qt::Key_Backtab);
-        break;
-    }
-    case ActionKind::PressSpace: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); break;
-    case ActionKind::SwitchWindow: switchWindows(); break;
-    // What the window manager does when the user clicks the close box.
-    case ActionKind::ClickCloseBox: form->windowHandle()->close(); break;
-    case ActionKind::Undo:
-        if (action.target == 0)
-            pressOnFocus(Qt::Key_Z, Qt::ControlModifier);
-        else
-            chooseFromContextMenu(form->compositionMenu().undoAction());
-        break;
-    case ActionKind::Redo:
-        if (action.target == 0)
-            pressOnFocus(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        else if (action.target == 1)
-            pressOnFocus(Qt::Key_Y, Qt::ControlModifier);
-        else
-            chooseFromContextMenu(form->compositionMenu().redoAction());
-        break;
-    }
-}
-
-void SessionDriver::pressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QWidget* focused = QApplication::focusWidget();
-    QTest::keyClick(focused ? focused : form.get(), key, modifiers);
-}
-
-// A right click on the picture as the window system delivers it, which opens
-// the context menu; once it is open, a click on the item, or Escape when the
-// item is disabled.
-void SessionDriver::chooseFromContextMenu(QAction* item)
-{
-    bool menuSeen = false;
-    QTimer::singleShot(0, form.get(), [item, &menuSeen] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr)
-            return;
-        menuSeen = true;
-        if (item->isEnabled())
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
-        else
-            QTest::keyClick(menu, Qt::Key_Escape);
-    });
-    const QPoint onPicture = form->Image1->mapTo(form.get(), QPoint(250, 250));
-    QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier, onPicture);
-    EXPECT_TRUE(menuSeen) << "the right click on the picture opened no context menu";
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the context menu is still open";
-    // The offscreen platform makes the menu the active window; a desktop
-    // gives the window its activation back when the menu closes.
-    if (QApplication::activeWindow() != form.get()) {
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
-    }
-}
-
-void SessionDriver::switchWindows()
-{
-    if (!otherWindow_)
-        otherWindow_ = std::make_unique<QWidget>();
-    otherWindow_->show();
-    otherWindow_->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(otherWindow_.get()));
-    otherWindow_->hide();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-}
-
-QWidget* SessionDriver::arrowButton(SpinEdit* box, int step) const
-{
-    const Qt::ArrowType arrow = step > 0 ? Qt::UpArrow : Qt::DownArrow;
-    for (QToolButton* button : box->findChildren<QToolButton*>())
-        if (button->arrowType() == arrow)
-            return button;
-    ADD_FAILURE() << "the box has no arrow button";
-    return box;
 }
 
 void SessionDriver::queueAnswers(const std::vector<ExpectedDialog>& expected)
@@ -376,9 +231,8 @@ void SessionDriver::compareWindow()
         EXPECT_EQ(text(form->ComboBox1->itemText(entry)), text(m.entries()[entry])) << "entry " << entry;
     EXPECT_EQ(form->ComboBox1->currentIndex(), m.selection()) << "selection";
 
-    const std::array<SpinEdit*, 4> boxes = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3, form->SpinEdit4};
-    for (std::size_t box = 0; box < boxes.size(); ++box)
-        EXPECT_EQ(text(boxes[box]->text()), text(m.boxTexts()[box])) << "box " << "XYWH"[box];
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(text(box(b)->text()), text(m.boxTexts()[b])) << "box " << "XYWH"[b];
     EXPECT_EQ(form->RadioGroup1->ItemIndex(), m.styleItem()) << "style item";
     EXPECT_EQ(text(form->GroupBox1->title()), text(m.groupCaption())) << "group box caption";
     EXPECT_EQ((LabelColours{form->Label6->color(), form->Label6->textColor()}), m.fromLabel()) << "From";

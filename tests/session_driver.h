@@ -23,7 +23,7 @@ protected:
     void SetUp() override;
 
     // Plays one action; false once the window and the model disagree.
-    bool play(const UserAction& action);
+    bool play(const SessionAction& action);
     // Plays `steps` random actions drawn from `seed` and stops at the first
     // disagreement, naming the seed and the step to replay. With `progress`,
     // reports every `progressInterval` steps there.
@@ -41,7 +41,6 @@ private:
         const char* name;
     };
 
-    void perform(const UserAction& action);
     void queueAnswers(const std::vector<ExpectedDialog>& expected);
     void compareDialogs(const std::vector<ExpectedDialog>& expected);
     void compareWindow();
@@ -51,13 +50,8 @@ private:
     std::vector<FocusStop> focusStops() const;
     QWidget* expectedFocus() const;
     std::string controlName(const QWidget* control) const;
-    QWidget* arrowButton(SpinEdit* box, int step) const;
-    void switchWindows();
-    void pressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers);
-    void chooseFromContextMenu(QAction* item);
 
     QTemporaryDir folder_;
-    std::unique_ptr<QWidget> otherWindow_;
     std::unique_ptr<SessionModel> model_;
     std::map<QString, Picture> files_;
     std::size_t messagesSeen_ = 0;

@@ -55,7 +55,7 @@ TColor ActionGenerator::randomColour()
     return below(0x1000000);
 }
 
-UserAction ActionGenerator::next(const SessionModel& model)
+SessionAction ActionGenerator::next(const SessionModel& model)
 {
     const int count = model.count();
     if (growing_ && count == SessionModel::SlotCount && chance(0.2))
@@ -98,33 +98,34 @@ UserAction ActionGenerator::next(const SessionModel& model)
         weightList.push_back(weight);
     std::discrete_distribution<std::size_t> pick(weightList.begin(), weightList.end());
 
-    UserAction action;
-    action.kind = weights[pick(random_)].first;
+    SessionAction action;
+    UserAction& gesture = action.gesture;
+    gesture.kind = weights[pick(random_)].first;
     action.questionChoices = {below(6), below(6)};
-    switch (action.kind) {
-    case ActionKind::ChooseEntry: action.target = static_cast<int>(below(static_cast<unsigned>(count))); break;
+    switch (gesture.kind) {
+    case ActionKind::ChooseEntry: gesture.target = static_cast<int>(below(static_cast<unsigned>(count))); break;
     case ActionKind::TypeIntoBox:
-        action.target = static_cast<int>(below(4));
-        action.replaceText = chance(0.7);
-        action.keys = randomKeys();
+        gesture.target = static_cast<int>(below(4));
+        gesture.replaceText = chance(0.7);
+        gesture.keys = randomKeys();
         break;
     case ActionKind::PasteIntoBox:
-        action.target = static_cast<int>(below(4));
-        action.replaceText = chance(0.5);
-        action.keys = PastedTexts[below(PastedTexts.size())];
+        gesture.target = static_cast<int>(below(4));
+        gesture.replaceText = chance(0.5);
+        gesture.keys = PastedTexts[below(PastedTexts.size())];
         break;
     case ActionKind::PressArrowKey:
     case ActionKind::ClickArrowButton:
-        action.target = static_cast<int>(below(4));
-        action.step = chance(0.5) ? 1 : -1;
+        gesture.target = static_cast<int>(below(4));
+        gesture.step = chance(0.5) ? 1 : -1;
         break;
     case ActionKind::PressListKey:
-    case ActionKind::ClickStyle: action.target = static_cast<int>(below(6)); break;
-    case ActionKind::ClickCaptionLabel: action.target = static_cast<int>(below(4)); break;
+    case ActionKind::ClickStyle: gesture.target = static_cast<int>(below(6)); break;
+    case ActionKind::ClickCaptionLabel: gesture.target = static_cast<int>(below(4)); break;
     // A box keeps the Undo and Redo keys for its own typing, so with the
     // focus in a box the menu is used.
-    case ActionKind::Undo: action.target = model.focusIsInBox() ? 1 : static_cast<int>(below(2)); break;
-    case ActionKind::Redo: action.target = model.focusIsInBox() ? 2 : static_cast<int>(below(3)); break;
+    case ActionKind::Undo: gesture.target = model.focusIsInBox() ? 1 : static_cast<int>(below(2)); break;
+    case ActionKind::Redo: gesture.target = model.focusIsInBox() ? 2 : static_cast<int>(below(3)); break;
     default: break;
     }
     if (chance(0.75))

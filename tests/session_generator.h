@@ -12,7 +12,7 @@ class ActionGenerator {
 public:
     explicit ActionGenerator(std::uint32_t seed) : random_(seed) {}
 
-    UserAction next(const SessionModel& model);
+    SessionAction next(const SessionModel& model);
 
 private:
     unsigned below(unsigned bound);

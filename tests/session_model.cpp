@@ -98,40 +98,9 @@ QString numbered(const char* prefix, int number)
 
 }  // namespace
 
-QString describe(const UserAction& action)
+QString describe(const SessionAction& action)
 {
-    static const char* const names[] = {
-        "New",          "Remove",        "choose entry",     "list key",          "type into box",
-        "paste into box", "arrow key",   "arrow button",     "style item",        "From",
-        "To",           "Back Color",    "Render This",      "Test Render",       "Render to Memory",
-        "Show Memory Image", "Save",     "Close",            "click picture",     "click caption label",
-        "Tab",          "Shift+Tab",     "Space",            "switch windows",    "close box",
-        "Undo",         "Redo",
-    };
-    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::Redo) + 1);
-    QString text = QString::fromLatin1(names[static_cast<int>(action.kind)]);
-    switch (action.kind) {
-    case ActionKind::ChooseEntry:
-    case ActionKind::PressListKey:
-    case ActionKind::ClickStyle:
-    case ActionKind::ClickCaptionLabel:
-    case ActionKind::Undo:
-    case ActionKind::Redo: text += QStringLiteral(" %1").arg(action.target); break;
-    case ActionKind::TypeIntoBox:
-    case ActionKind::PasteIntoBox:
-        text += QStringLiteral(" %1 %2 \"%3\"")
-                    .arg(QLatin1Char("XYWH"[action.target]))
-                    .arg(action.replaceText ? QStringLiteral("over") : QStringLiteral("after"),
-                         QString(action.keys)
-                             .replace(u'\b', QStringLiteral("<BS>"))
-                             .replace(u'\r', QStringLiteral("<CR>")));
-        break;
-    case ActionKind::PressArrowKey:
-    case ActionKind::ClickArrowButton:
-        text += QStringLiteral(" %1 %2").arg(QLatin1Char("XYWH"[action.target])).arg(action.step > 0 ? "up" : "down");
-        break;
-    default: break;
-    }
+    QString text = describe(action.gesture);
     text += QStringLiteral(" (answers %1 %2").arg(action.questionChoices[0]).arg(action.questionChoices[1]);
     text += action.colour ? QStringLiteral(", colour %1").arg(*action.colour, 6, 16, QLatin1Char('0'))
                           : QStringLiteral(", no colour");
@@ -167,7 +136,7 @@ QString SessionModel::pathFor(SaveTarget target) const
     return {};
 }
 
-std::vector<ExpectedDialog> SessionModel::apply(const UserAction& action)
+std::vector<ExpectedDialog> SessionModel::apply(const SessionAction& action)
 {
     if (!windowOpen_)
         throw std::logic_error("the window is closed");
@@ -175,7 +144,7 @@ std::vector<ExpectedDialog> SessionModel::apply(const UserAction& action)
     questionsAsked_ = 0;
     shown_.clear();
     written_.clear();
-    play(action);
+    play(action.gesture);
     action_ = nullptr;
     return std::move(shown_);
 }
@@ -234,6 +203,8 @@ void SessionModel::play(const UserAction& action)
     // a box keeps what it holds.
     case ActionKind::Undo: undo(); break;
     case ActionKind::Redo: redo(); break;
+    // The model keeps no composition files; sessions do not open any.
+    case ActionKind::Open: throw std::logic_error("the session model does not open files");
     }
 }
 

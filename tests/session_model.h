@@ -3,6 +3,7 @@
 #include "model/gradient_rect.h"
 #include "graphics/picture.h"
 #include "graphics/raster_surface.h"
+#include "support/user_action.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -11,52 +12,21 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
-
-// What a user can do to the main window. Each action is one gesture of mouse
-// or keyboard; the answers to the questions and dialogs it may bring up travel
-// with it, so the same action always plays out the same way.
-enum class ActionKind {
-    ClickNew,
-    ClickRemove,
-    ChooseEntry,          // target: list entry, picked in the list's popup
-    PressListKey,         // target: Up, Down, Home, End, Page Up, Page Down on the focused list
-    TypeIntoBox,          // target: box 0..3 (X, Y, W, H); clicks into it, then types `keys`
-    PasteIntoBox,         // target: box; clicks into it, then pastes `keys` from the clipboard
-    PressArrowKey,        // target: box; clicks into it, then Up (step +1) or Down (step -1)
-    ClickArrowButton,     // target: box; the up (step +1) or down (step -1) button at its edge
-    ClickStyle,           // target: style item 0..5
-    ClickFrom,
-    ClickTo,
-    ClickBackColor,
-    ClickRenderThis,
-    ClickTestRender,
-    ClickRenderToMemory,
-    ClickShowMemory,
-    ClickSave,
-    ClickClose,
-    ClickPicture,
-    ClickCaptionLabel,    // target: the plain label "X:", "Y:", "W:" or "H:"
-    PressTab,
-    PressBacktab,
-    PressSpace,           // on the push button that has the focus
-    SwitchWindow,         // another window takes the focus, then this one gets it back
-    ClickCloseBox,        // the close box of the window's title bar
-    Undo,                 // target: 0 Ctrl+Z, 1 the context menu of the picture
-    Redo,                 // target: 0 Ctrl+Shift+Z, 1 Ctrl+Y, 2 the context menu of the picture
-};
 
 // Where an accepted save dialog points.
 enum class SaveTarget { File0, File1, File2, MissingFolder, Folder };
 
-struct UserAction {
-    ActionKind kind = ActionKind::ClickPicture;
-    int target = 0;
-    // TypeIntoBox, PasteIntoBox: the text is first selected (Ctrl+A) and
-    // replaced, or the keys go to its end. "\b" is Backspace, "\r" Enter.
-    bool replaceText = false;
-    QString keys;
-    int step = 1;
+// A user action of a session with the answers to the questions and dialogs
+// it may bring up, which travel with it so that the same action always plays
+// out the same way. A gesture alone gets the first answer to every question
+// and cancels its dialogs.
+struct SessionAction {
+    // Not explicit, so that a script lists plain gestures among answered ones.
+    SessionAction(UserAction action = {}) : gesture(std::move(action)) {}
+
+    UserAction gesture;
     // One number per question, in the order the questions come; the answer is
     // the button with that number among the question's buttons, counted modulo.
     std::array<unsigned, 2> questionChoices = {0, 0};
@@ -66,7 +36,7 @@ struct UserAction {
     std::optional<SaveTarget> saveTarget;
 };
 
-QString describe(const UserAction& action);
+QString describe(const SessionAction& action);
 
 // One modal box or dialog the window must show during an action, with the
 // answer the user gives.
@@ -124,7 +94,7 @@ public:
     SessionModel& operator=(const SessionModel&) = delete;
 
     // Plays one action and returns the dialogs it brings up, in order.
-    std::vector<ExpectedDialog> apply(const UserAction& action);
+    std::vector<ExpectedDialog> apply(const SessionAction& action);
 
     QString pathFor(SaveTarget target) const;
 
@@ -276,7 +246,7 @@ private:
     std::optional<BoxKey> stepBox_;
 
     // While an action plays: its answers and the dialogs shown so far.
-    const UserAction* action_ = nullptr;
+    const SessionAction* action_ = nullptr;
     std::size_t questionsAsked_ = 0;
     std::vector<ExpectedDialog> shown_;
     std::vector<WrittenFile> written_;

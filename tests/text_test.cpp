@@ -2,6 +2,7 @@
 #include "graphics/text_rasterizer.h"
 #include "support/picture_compare.h"
 #include "support/qt_test_application.h"
+#include "support/test_pictures.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -28,13 +29,6 @@ class TextTest : public ::testing::Test {
 protected:
     void SetUp() override { EnsureQtApplication(); }
 };
-
-Picture filledPicture(int width, int height, TColor color)
-{
-    Picture picture(width, height);
-    picture.fill(color);
-    return picture;
-}
 
 Picture drawnText(int width, int height, std::int64_t x, std::int64_t y, const std::string& text,
                   const SurfaceFont& font, SurfaceBrush brush)

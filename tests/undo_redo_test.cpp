@@ -1,7 +1,8 @@
 #include "files/composition_file.h"
-#include "render/overlay.h"
 #include "support/picture_compare.h"
+#include "support/test_pictures.h"
 #include "support/window_fixture.h"
+#include "support/window_scenario.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,40 +19,14 @@ namespace {
 
 constexpr GradientRect D = DefaultRect();
 
-constexpr GradientRect rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                            std::uint8_t style = Horizontal)
-{
-    return {left, top, right, bottom, style, 0x000000, 0xFFFFFF};
-}
-
 // The composition the scenarios open: two named records over a blue background.
 const Composition Scenery{0xFF0000,
                           {{"Sky", {0, 0, 500, 200, Vertical, 0xFF8000, 0xFFFFFF}},
                            {"Ground", {40, 300, 460, 500, Horizontal, 0x004000, 0x00C000}}}};
 
-enum class Act {
-    New,
-    RemoveYes,
-    Choose,     // target: list entry
-    Type,       // target: box 1..4; selects the box's text and types over it
-    Tab,
-    Style,      // target: style item
-    BackColor,  // target: the colour chosen
-    FromColor,  // target: the colour chosen
-    Undo,       // Ctrl+Z where the focus is
-    Redo,       // Ctrl+Shift+Z where the focus is
-    RedoY,      // Ctrl+Y where the focus is
-    Open,       // Ctrl+O, then the scenery file in the dialog
-};
-
 constexpr int Start = -1;  // the window as it opened
 
-struct Expected {
-    std::vector<GradientRect> records;
-    std::vector<const char*> entries;
-    int selected;
-    std::array<const char*, 4> boxes;
-    const char* caption;
+struct UndoAlso {
     TColor background;
     const char* undo;  // the step Undo would take back, nullptr for none
     const char* redo;
@@ -60,155 +35,231 @@ struct Expected {
     std::optional<int> sameAsAfter = std::nullopt;
 };
 
-struct Step {
-    Act act;
-    unsigned target;
-    const char* keys;
-    Expected expected;
-};
-
-struct Scenario {
-    const char* name;
-    std::vector<Step> steps;
-};
-
-void PrintTo(const Scenario& scenario, std::ostream* out)
-{
-    *out << scenario.name;
-}
+using Step = ScenarioStep<UndoAlso>;
+using UndoScenario = Scenario<Step>;
 
 const std::array<const char*, 4> defaultBoxes = {"0", "0", "50", "50"};
 const std::array<const char*, 4> startBoxes = {"0", "0", "0", "0"};
 
 constexpr GradientRect blueFrom{0, 0, 50, 50, Horizontal, 0x0000FF, 0xFFFFFF};
 
-const Step firstNew = {Act::New, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}};
+const Step firstNew = {.action = act(ActionKind::ClickNew),
+                       .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes,
+                                 .caption = "Rec #0"},
+                       .also = {.background = 0, .undo = "New Rect#0", .redo = nullptr}};
 
-const std::vector<Scenario> scenarios = {
+const std::vector<UndoScenario> scenarios = {
     {"undo New puts the empty window back; redo adds the record again",
      {
          firstNew,
-         {Act::Undo, 0, "", {{}, {}, -1, startBoxes, "Rect #", 0, nullptr, "New Rect#0", Start}},
-         {Act::Redo, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr, 0}},
-         {Act::Undo, 0, "", {{}, {}, -1, startBoxes, "Rect #", 0, nullptr, "New Rect#0", Start}},
-         {Act::RedoY, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr, 0}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {}, .entries = {}, .selected = -1, .boxes = startBoxes, .caption = "Rect #"},
+          .also = {.background = 0, .undo = nullptr, .redo = "New Rect#0", .sameAsAfter = Start}},
+         {.action = act(ActionKind::Redo),
+          .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "New Rect#0", .redo = nullptr, .sameAsAfter = 0}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {}, .entries = {}, .selected = -1, .boxes = startBoxes, .caption = "Rect #"},
+          .also = {.background = 0, .undo = nullptr, .redo = "New Rect#0", .sameAsAfter = Start}},
+         {.action = act(ActionKind::Redo, 1),
+          .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "New Rect#0", .redo = nullptr, .sameAsAfter = 0}},
      }},
     {"undo Remove of the middle of three brings the record, its name and the selection back",
      {
          firstNew,
-         {Act::Type, 1, "10",
-          {{rect(10, 0, 60, 50)}, {"Rect#0"}, 0, {"10", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::New, 0, "",
-          {{rect(10, 0, 60, 50), D}, {"Rect#0", "Rect#1"}, 1, defaultBoxes, "Rec #1", 0, "New Rect#1", nullptr}},
-         {Act::Type, 1, "20",
-          {{rect(10, 0, 60, 50), rect(20, 0, 70, 50)}, {"Rect#0", "Rect#1"}, 1, {"20", "0", "50", "50"}, "Rec #1", 0,
-           "Move Rect#1", nullptr}},
-         {Act::New, 0, "",
-          {{rect(10, 0, 60, 50), rect(20, 0, 70, 50), D}, {"Rect#0", "Rect#1", "Rect#2"}, 2, defaultBoxes, "Rec #2", 0,
-           "New Rect#2", nullptr}},
-         {Act::Choose, 1, "",
-          {{rect(10, 0, 60, 50), rect(20, 0, 70, 50), D}, {"Rect#0", "Rect#1", "Rect#2"}, 1, {"20", "0", "50", "50"},
-           "Rec #1", 0, "New Rect#2", nullptr}},
-         {Act::RemoveYes, 0, "",
-          {{rect(10, 0, 60, 50), D}, {"Rect#0", "Rect#2"}, -1, {"20", "0", "50", "50"}, "Rec #1", 0, "Remove Rect#1",
-           nullptr}},
-         {Act::Undo, 0, "",
-          {{rect(10, 0, 60, 50), rect(20, 0, 70, 50), D}, {"Rect#0", "Rect#1", "Rect#2"}, 1, {"20", "0", "50", "50"},
-           "Rec #1", 0, "New Rect#2", "Remove Rect#1", 5}},
-         {Act::Redo, 0, "",
-          {{rect(10, 0, 60, 50), D}, {"Rect#0", "Rect#2"}, -1, {"20", "0", "50", "50"}, "Rec #1", 0, "Remove Rect#1",
-           nullptr, 6}},
+         {.action = typed(BoxX, "10"),
+          .shows = {.records = {rect(10, 0, 60, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"10", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::ClickNew),
+          .shows = {.records = {rect(10, 0, 60, 50), D}, .entries = {"Rect#0", "Rect#1"}, .selected = 1,
+                    .boxes = defaultBoxes, .caption = "Rec #1"},
+          .also = {.background = 0, .undo = "New Rect#1", .redo = nullptr}},
+         {.action = typed(BoxX, "20"),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(20, 0, 70, 50)}, .entries = {"Rect#0", "Rect#1"},
+                    .selected = 1, .boxes = {"20", "0", "50", "50"}, .caption = "Rec #1"},
+          .also = {.background = 0, .undo = "Move Rect#1", .redo = nullptr}},
+         {.action = act(ActionKind::ClickNew),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(20, 0, 70, 50), D},
+                    .entries = {"Rect#0", "Rect#1", "Rect#2"}, .selected = 2, .boxes = defaultBoxes,
+                    .caption = "Rec #2"},
+          .also = {.background = 0, .undo = "New Rect#2", .redo = nullptr}},
+         {.action = act(ActionKind::ChooseEntry, 1),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(20, 0, 70, 50), D},
+                    .entries = {"Rect#0", "Rect#1", "Rect#2"}, .selected = 1, .boxes = {"20", "0", "50", "50"},
+                    .caption = "Rec #1"},
+          .also = {.background = 0, .undo = "New Rect#2", .redo = nullptr}},
+         {.action = act(ActionKind::ClickRemove),
+          .answers = {.messages = {QMessageBox::Yes}},
+          .shows = {.records = {rect(10, 0, 60, 50), D}, .entries = {"Rect#0", "Rect#2"}, .selected = -1,
+                    .boxes = {"20", "0", "50", "50"}, .caption = "Rec #1"},
+          .also = {.background = 0, .undo = "Remove Rect#1", .redo = nullptr}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {rect(10, 0, 60, 50), rect(20, 0, 70, 50), D},
+                    .entries = {"Rect#0", "Rect#1", "Rect#2"}, .selected = 1, .boxes = {"20", "0", "50", "50"},
+                    .caption = "Rec #1"},
+          .also = {.background = 0, .undo = "New Rect#2", .redo = "Remove Rect#1", .sameAsAfter = 5}},
+         {.action = act(ActionKind::Redo),
+          .shows = {.records = {rect(10, 0, 60, 50), D}, .entries = {"Rect#0", "Rect#2"}, .selected = -1,
+                    .boxes = {"20", "0", "50", "50"}, .caption = "Rec #1"},
+          .also = {.background = 0, .undo = "Remove Rect#1", .redo = nullptr, .sameAsAfter = 6}},
      }},
     {"a typed value and the clamp on leaving the box are one step",
      {
          firstNew,
-         {Act::Type, 1, "700",
-          {{rect(700, 0, 750, 50)}, {"Rect#0"}, 0, {"700", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Tab, 0, "",
-          {{rect(500, 0, 550, 50)}, {"Rect#0"}, 0, {"500", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {.action = typed(BoxX, "700"),
+          .shows = {.records = {rect(700, 0, 750, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"700", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::PressTab),
+          .shows = {.records = {rect(500, 0, 550, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"500", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
          // The Y box has the focus and nothing typed of its own: Ctrl+Z is the window's.
-         {Act::Undo, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", "Move Rect#0", 0}},
-         {Act::Redo, 0, "",
-          {{rect(500, 0, 550, 50)}, {"Rect#0"}, 0, {"500", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr, 2}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "New Rect#0", .redo = "Move Rect#0", .sameAsAfter = 0}},
+         {.action = act(ActionKind::Redo),
+          .shows = {.records = {rect(500, 0, 550, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"500", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr, .sameAsAfter = 2}},
      }},
     {"a box takes back its own typing first, then Ctrl+Z undoes the window's steps",
      {
          firstNew,
-         {Act::Type, 1, "7",
-          {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
+         {.action = typed(BoxX, "7"),
+          .shows = {.records = {rect(7, 0, 57, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"7", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
          // The box's own undo is typing too: the record follows, and the step
          // that is left changed nothing, so it is gone.
-         {Act::Undo, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}},
-         {Act::Undo, 0, "", {{}, {}, -1, startBoxes, "Rect #", 0, nullptr, "New Rect#0", Start}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "New Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {}, .entries = {}, .selected = -1, .boxes = startBoxes, .caption = "Rect #"},
+          .also = {.background = 0, .undo = nullptr, .redo = "New Rect#0", .sameAsAfter = Start}},
      }},
     {"undo across an opened file brings the composition from before it back",
      {
          firstNew,
-         {Act::Type, 1, "100",
-          {{rect(100, 0, 150, 50)}, {"Rect#0"}, 0, {"100", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Open, 0, "",
-          {{Scenery.rectangles[0].record, Scenery.rectangles[1].record}, {"Sky", "Ground"}, 0, {"0", "0", "500", "200"},
-           "Rec #0", 0xFF0000, "Open scenery.veltrane", nullptr}},
-         {Act::Undo, 0, "",
-          {{rect(100, 0, 150, 50)}, {"Rect#0"}, 0, {"100", "0", "50", "50"},
-           "Rec #0", 0, "Move Rect#0", "Open scenery.veltrane", 1}},
-         {Act::Redo, 0, "",
-          {{Scenery.rectangles[0].record, Scenery.rectangles[1].record}, {"Sky", "Ground"}, 0, {"0", "0", "500", "200"},
-           "Rec #0", 0xFF0000, "Open scenery.veltrane", nullptr, 2}},
+         {.action = typed(BoxX, "100"),
+          .shows = {.records = {rect(100, 0, 150, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"100", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::Open),
+          .shows = {.records = {Scenery.rectangles[0].record, Scenery.rectangles[1].record},
+                    .entries = {"Sky", "Ground"}, .selected = 0, .boxes = {"0", "0", "500", "200"},
+                    .caption = "Rec #0"},
+          .also = {.background = 0xFF0000, .undo = "Open scenery.veltrane", .redo = nullptr}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {rect(100, 0, 150, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"100", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = "Open scenery.veltrane", .sameAsAfter = 1}},
+         {.action = act(ActionKind::Redo),
+          .shows = {.records = {Scenery.rectangles[0].record, Scenery.rectangles[1].record},
+                    .entries = {"Sky", "Ground"}, .selected = 0, .boxes = {"0", "0", "500", "200"},
+                    .caption = "Rec #0"},
+          .also = {.background = 0xFF0000, .undo = "Open scenery.veltrane", .redo = nullptr, .sameAsAfter = 2}},
      }},
     {"a new edit after an undo leaves nothing to redo",
      {
          firstNew,
-         {Act::New, 0, "", {{D, D}, {"Rect#0", "Rect#1"}, 1, defaultBoxes, "Rec #1", 0, "New Rect#1", nullptr}},
-         {Act::Undo, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", "New Rect#1", 0}},
-         {Act::Style, 3, "",
-          {{rect(0, 0, 50, 50, Diamond2)}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Restyle Rect#0", nullptr}},
-         {Act::Redo, 0, "",
-          {{rect(0, 0, 50, 50, Diamond2)}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Restyle Rect#0", nullptr, 3}},
+         {.action = act(ActionKind::ClickNew),
+          .shows = {.records = {D, D}, .entries = {"Rect#0", "Rect#1"}, .selected = 1, .boxes = defaultBoxes,
+                    .caption = "Rec #1"},
+          .also = {.background = 0, .undo = "New Rect#1", .redo = nullptr}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "New Rect#0", .redo = "New Rect#1", .sameAsAfter = 0}},
+         {.action = act(ActionKind::ClickStyle, 3),
+          .shows = {.records = {rect(0, 0, 50, 50, Diamond2)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Restyle Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::Redo),
+          .shows = {.records = {rect(0, 0, 50, 50, Diamond2)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Restyle Rect#0", .redo = nullptr, .sameAsAfter = 3}},
      }},
     {"after an undo, typing into the same box again is a step of its own",
      {
          firstNew,
-         {Act::Type, 1, "7",
-          {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Type, 2, "3",
-          {{rect(7, 3, 57, 53)}, {"Rect#0"}, 0, {"7", "3", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Tab, 0, "",
-          {{rect(7, 3, 57, 53)}, {"Rect#0"}, 0, {"7", "3", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Undo, 0, "",
-          {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", "Move Rect#0", 1}},
+         {.action = typed(BoxX, "7"),
+          .shows = {.records = {rect(7, 0, 57, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"7", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
+         {.action = typed(BoxY, "3"),
+          .shows = {.records = {rect(7, 3, 57, 53)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"7", "3", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::PressTab),
+          .shows = {.records = {rect(7, 3, 57, 53)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"7", "3", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {rect(7, 0, 57, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"7", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = "Move Rect#0", .sameAsAfter = 1}},
          // Without the undo between them this would merge into the X step before.
-         {Act::Type, 1, "8",
-          {{rect(8, 0, 58, 50)}, {"Rect#0"}, 0, {"8", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Tab, 0, "",
-          {{rect(8, 0, 58, 50)}, {"Rect#0"}, 0, {"8", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Undo, 0, "",
-          {{rect(7, 0, 57, 50)}, {"Rect#0"}, 0, {"7", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", "Move Rect#0", 4}},
+         {.action = typed(BoxX, "8"),
+          .shows = {.records = {rect(8, 0, 58, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"8", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::PressTab),
+          .shows = {.records = {rect(8, 0, 58, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"8", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {rect(7, 0, 57, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"7", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = "Move Rect#0", .sameAsAfter = 4}},
      }},
     {"steps that change nothing are not recorded",
      {
          firstNew,
-         {Act::Choose, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}},
-         {Act::Style, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}},
-         {Act::BackColor, 0x000000, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}},
-         {Act::Type, 1, "5",
-          {{rect(5, 0, 55, 50)}, {"Rect#0"}, 0, {"5", "0", "50", "50"}, "Rec #0", 0, "Move Rect#0", nullptr}},
-         {Act::Type, 1, "0", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", nullptr}},
+         {.action = act(ActionKind::ChooseEntry, 0),
+          .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "New Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::ClickStyle, 0),
+          .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "New Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::ClickBackColor),
+          .answers = {.colours = {0x000000}},
+          .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "New Rect#0", .redo = nullptr}},
+         {.action = typed(BoxX, "5"),
+          .shows = {.records = {rect(5, 0, 55, 50)}, .entries = {"Rect#0"}, .selected = 0,
+                    .boxes = {"5", "0", "50", "50"}, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
+         {.action = typed(BoxX, "0"),
+          .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "New Rect#0", .redo = nullptr}},
      }},
     {"colours and the background colour are steps; undo shows the old ones again",
      {
          firstNew,
-         {Act::FromColor, 0x0000FF, "",
-          {{blueFrom}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Recolor Rect#0", nullptr}},
-         {Act::BackColor, 0x00FFFF, "",
-          {{blueFrom}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0x00FFFF, "Back Color", nullptr}},
-         {Act::Undo, 0, "",
-          {{blueFrom}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "Recolor Rect#0", "Back Color", 1}},
-         {Act::Undo, 0, "", {{D}, {"Rect#0"}, 0, defaultBoxes, "Rec #0", 0, "New Rect#0", "Recolor Rect#0", 0}},
+         {.action = act(ActionKind::ClickFrom),
+          .answers = {.colours = {0x0000FF}},
+          .shows = {.records = {blueFrom}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes,
+                    .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Recolor Rect#0", .redo = nullptr}},
+         {.action = act(ActionKind::ClickBackColor),
+          .answers = {.colours = {0x00FFFF}},
+          .shows = {.records = {blueFrom}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes,
+                    .caption = "Rec #0"},
+          .also = {.background = 0x00FFFF, .undo = "Back Color", .redo = nullptr}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {blueFrom}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes,
+                    .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "Recolor Rect#0", .redo = "Back Color", .sameAsAfter = 1}},
+         {.action = act(ActionKind::Undo),
+          .shows = {.records = {D}, .entries = {"Rect#0"}, .selected = 0, .boxes = defaultBoxes, .caption = "Rec #0"},
+          .also = {.background = 0, .undo = "New Rect#0", .redo = "Recolor Rect#0", .sameAsAfter = 0}},
      }},
 };
 
-class UndoRedo : public WindowFixture, public ::testing::WithParamInterface<Scenario> {
+class UndoRedo : public WindowFixture, public ::testing::WithParamInterface<UndoScenario> {
 protected:
     void SetUp() override
     {
@@ -218,61 +269,20 @@ protected:
         WriteCompositionFile(Scenery, sceneryPath);
     }
 
-    SpinEdit* box(unsigned number) const
+    void play(const Step& step)
     {
-        const std::array<SpinEdit*, 4> boxes = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3, form->SpinEdit4};
-        return boxes.at(number - 1);
-    }
-
-    void pressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers)
-    {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : form.get(), key, modifiers);
-    }
-
-    void perform(const Step& step)
-    {
-        switch (step.act) {
-        case Act::New: click(form->Button1); break;
-        case Act::RemoveYes:
-            dialogs.messageAnswers.push_back(QMessageBox::Yes);
-            click(form->Button2);
-            break;
-        case Act::Choose: chooseListEntry(static_cast<int>(step.target)); break;
-        case Act::Type: typeInto(box(step.target), QString::fromLatin1(step.keys)); break;
-        case Act::Tab: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); break;
-        case Act::Style: clickStyle(static_cast<int>(step.target)); break;
-        case Act::BackColor:
-            dialogs.colorAnswers.push_back(step.target);
-            click(form->Label10);
-            break;
-        case Act::FromColor:
-            dialogs.colorAnswers.push_back(step.target);
-            click(form->Label6);
-            break;
-        case Act::Undo: pressOnFocus(Qt::Key_Z, Qt::ControlModifier); break;
-        case Act::Redo: pressOnFocus(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); break;
-        case Act::RedoY: pressOnFocus(Qt::Key_Y, Qt::ControlModifier); break;
-        case Act::Open:
+        dialogs.queue(step.answers);
+        // The scenery file lies in this run's own folder.
+        if (step.action.kind == ActionKind::Open)
             dialogs.fileAnswers.push_back(sceneryPath);
-            pressOnFocus(Qt::Key_O, Qt::ControlModifier);
-            break;
-        }
+        perform(step.action);
     }
 
     void check(const Step& step, const Picture& displayBefore, const std::vector<WindowComposition>& afterSteps,
                const WindowComposition& atStart)
     {
-        const Expected& expected = step.expected;
-        const std::vector<GradientRect> records(state.RectTable.begin(), state.RectTable.begin() + state.RectCount);
-        EXPECT_EQ(records, expected.records);
-        ASSERT_EQ(form->ComboBox1->count(), static_cast<int>(expected.entries.size()));
-        for (int entry = 0; entry < form->ComboBox1->count(); ++entry)
-            EXPECT_EQ(form->ComboBox1->itemText(entry).toStdString(), expected.entries[entry]) << "entry " << entry;
-        EXPECT_EQ(form->ComboBox1->currentIndex(), expected.selected);
-        for (unsigned b = 1; b <= 4; ++b)
-            EXPECT_EQ(box(b)->text().toStdString(), expected.boxes[b - 1]) << "box " << "XYWH"[b - 1];
-        EXPECT_EQ(form->GroupBox1->title().toStdString(), expected.caption);
+        const UndoAlso& expected = step.also;
+        expectWindowShows(step.shows, state, *form, "");
         EXPECT_EQ(form->BackColor(), expected.background);
         EXPECT_EQ(form->undoStack().undoText().toStdString(), expected.undo ? expected.undo : "");
         EXPECT_EQ(form->undoStack().canUndo(), expected.undo != nullptr);
@@ -285,15 +295,12 @@ protected:
         }
 
         // The outlines over the plain background, as every edit leaves them.
-        Picture background(500, 500);
-        background.fill(expected.background);
+        const Picture background = plainPicture(expected.background);
         EXPECT_TRUE(PicturesEqual(background, state.BackgroundImage, "undo-background"));
-        Picture overlay(500, 500);
-        RasterSurface surface(overlay);
-        SetUpOverlayFont(surface, expected.background);
-        RedrawOverlay(surface, background, records, expected.background);
+        const Picture overlay = overlayOver(background, step.shows.records, expected.background);
         // Remove alone leaves the display as it was until the next redraw.
-        EXPECT_TRUE(PicturesEqual(step.act == Act::RemoveYes ? displayBefore : overlay, display(), "undo-display"));
+        EXPECT_TRUE(PicturesEqual(step.action.kind == ActionKind::ClickRemove ? displayBefore : overlay, display(),
+                                  "undo-display"));
     }
 
     QTemporaryDir folder;
@@ -302,13 +309,13 @@ protected:
 
 TEST_P(UndoRedo, Scenario)
 {
-    const Scenario& scenario = GetParam();
+    const UndoScenario& scenario = GetParam();
     const WindowComposition atStart = form->currentComposition();
     std::vector<WindowComposition> afterSteps;
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
         const Picture displayBefore = display();
-        perform(scenario.steps[i]);
+        play(scenario.steps[i]);
         afterSteps.push_back(form->currentComposition());
         check(scenario.steps[i], displayBefore, afterSteps, atStart);
     }
@@ -343,11 +350,8 @@ TEST_F(UndoAndTheMemoryImage, UndoLeavesTheMemoryImageAndTheSnapshotAsTheyAre)
     EXPECT_TRUE(state.MemoryImageExists);
     EXPECT_FALSE(state.MemoryImageSaved);
     EXPECT_TRUE(state.DisplayIsMemoryImage);
-    Picture overlay(500, 500);
-    RasterSurface surface(overlay);
-    SetUpOverlayFont(surface, 0x000000);
-    RedrawOverlay(surface, snapshot, std::vector<GradientRect>{D}, 0x000000);
-    EXPECT_TRUE(PicturesEqual(overlay, display(), "undo-over-test-render"));
+    EXPECT_TRUE(PicturesEqual(overlayOver(snapshot, std::vector<GradientRect>{D}, 0x000000), display(),
+                              "undo-over-test-render"));
     EXPECT_EQ(dialogs.messageAnswers.size(), 0u);
 }
 

@@ -1,4 +1,5 @@
 #include "support/picture_compare.h"
+#include "support/test_pictures.h"
 #include "support/window_fixture.h"
 
 #include <QComboBox>
@@ -10,13 +11,6 @@
 #include <string>
 
 namespace {
-
-Picture plain(TColor color)
-{
-    Picture picture(500, 500);
-    picture.fill(color);
-    return picture;
-}
 
 bool anImageFormatPluginIsLoaded()
 {
@@ -32,9 +26,9 @@ class WindowStartup : public WindowFixture {};
 
 TEST_F(WindowStartup, ThePicturesAreBlack)
 {
-    EXPECT_TRUE(PicturesEqual(plain(0x000000), display(), "startup-display"));
-    EXPECT_TRUE(PicturesEqual(plain(0x000000), state.BackgroundImage, "startup-background"));
-    EXPECT_TRUE(PicturesEqual(plain(0x000000), state.MemoryImage, "startup-memory"));
+    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), display(), "startup-display"));
+    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), state.BackgroundImage, "startup-background"));
+    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), state.MemoryImage, "startup-memory"));
 }
 
 TEST_F(WindowStartup, TheStateHoldsItsStartValues)
@@ -87,7 +81,7 @@ TEST_F(WindowStartup, CopyingAPictureIntoTheDisplayKeepsItsDrawingState)
 {
     form->Image1->changePicture([](RasterSurface& surface) {
         surface.pen.color = 0x123456;
-        surface.picture() = plain(0x00FF00);
+        surface.picture() = plainPicture(0x00FF00);
     });
     const RasterSurface& again = form->Image1->surface();
     EXPECT_EQ(again.pen.color, 0x123456u);

@@ -16,13 +16,6 @@
 #include <cerrno>
 #include <cstring>
 
-Picture plainPicture(TColor colour)
-{
-    Picture picture(500, 500);
-    picture.fill(colour);
-    return picture;
-}
-
 SaveResult saveInThisProcess(const Picture& picture, const QString& path)
 {
     try {

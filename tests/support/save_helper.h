@@ -15,8 +15,6 @@
 // error message.
 using SaveResult = std::optional<std::string>;
 
-Picture plainPicture(TColor colour);
-
 // Saves through SavePictureFile and words a failure as the window does.
 SaveResult saveInThisProcess(const Picture& picture, const QString& path);
 

@@ -52,3 +52,11 @@ std::optional<QString> ScriptedDialogs::chooseFile(const FileDialogRequest& requ
     ADD_FAILURE() << "unexpected file dialog \"" << request.title.toStdString() << '"';
     return std::nullopt;
 }
+
+void ScriptedDialogs::queue(const DialogAnswers& answers)
+{
+    messageAnswers.insert(messageAnswers.end(), answers.messages.begin(), answers.messages.end());
+    colorAnswers.insert(colorAnswers.end(), answers.colours.begin(), answers.colours.end());
+    saveAnswers.insert(saveAnswers.end(), answers.saves.begin(), answers.saves.end());
+    fileAnswers.insert(fileAnswers.end(), answers.files.begin(), answers.files.end());
+}

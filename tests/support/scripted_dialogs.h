@@ -7,6 +7,15 @@
 #include <utility>
 #include <vector>
 
+// The answers the user gives to the dialogs of one action, each kind in the
+// order its dialogs come.
+struct DialogAnswers {
+    std::vector<QMessageBox::StandardButton> messages = {};
+    std::vector<std::optional<TColor>> colours = {};  // nothing: Cancel
+    std::vector<std::optional<QString>> saves = {};
+    std::vector<std::optional<QString>> files = {};
+};
+
 // Dialogs that record what the window asked and answer from queues filled by
 // the test. A dialog the test did not script fails the test and answers as a
 // cancelling user would (the default button of a message box).
@@ -21,6 +30,9 @@ public:
     std::optional<TColor> chooseColor(TColor preset) override;
     std::optional<QString> chooseSaveFile(const QString& presetPath, const QStringList& filters) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+
+    // Adds the answers to the queues.
+    void queue(const DialogAnswers& answers);
 
     std::deque<QMessageBox::StandardButton> messageAnswers;
     std::deque<std::optional<TColor>> colorAnswers;

@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "model/composition_state.h"
 #include "support/scripted_dialogs.h"
+#include "support/user_action.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Plays one user action on the window. Its dialogs answer from `dialogs`.
+    void perform(const UserAction& action);
+
+    // New, then the record's values typed and clicked in as the user does:
+    // the four boxes, the style, and each colour that differs from New's.
+    // New's own record needs nothing more.
+    void addRecord(const GradientRect& record);
+
     // A click of the left button in the middle of the control.
     void click(QWidget* control);
     // Clicks into the box, selects its text and types over it.
@@ -25,9 +34,19 @@ protected:
     // The user's click on a style item.
     void clickStyle(int index);
 
+    // The box BoxX, BoxY, BoxW or BoxH.
+    SpinEdit* box(int index) const;
     const Picture& display() const { return form->Image1->picture(); }
 
     CompositionState state;
     ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;
+
+private:
+    void pressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void chooseFromContextMenu(QAction* item);
+    void switchWindows();
+    QWidget* arrowButton(SpinEdit* box, int step) const;
+
+    std::unique_ptr<QWidget> otherWindow_;
 };

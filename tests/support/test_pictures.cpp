@@ -1,0 +1,40 @@
+#include "support/test_pictures.h"
+
+#include "graphics/raster_surface.h"
+#include "render/overlay.h"
+
+TColor grey(int level)
+{
+    return static_cast<TColor>(level) * 0x010101u;
+}
+
+Picture filledPicture(int width, int height, TColor colour)
+{
+    Picture picture(width, height);
+    picture.fill(colour);
+    return picture;
+}
+
+Picture plainPicture(TColor colour)
+{
+    return filledPicture(500, 500, colour);
+}
+
+Picture patternedPicture(int width, int height, TColor seed)
+{
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.row(y)[x] = PixelFromColor(
+                (seed + static_cast<TColor>(x) * 0x9E3779u + static_cast<TColor>(y) * 0x7F4A7Cu) & 0xFFFFFF);
+    return picture;
+}
+
+Picture overlayOver(const Picture& background, std::span<const GradientRect> records, TColor backColor)
+{
+    Picture picture;
+    RasterSurface surface(picture);
+    SetUpOverlayFont(surface, backColor);
+    RedrawOverlay(surface, background, records, backColor);
+    return picture;
+}

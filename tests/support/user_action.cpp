@@ -1,0 +1,69 @@
+#include "support/user_action.h"
+
+#include <iterator>
+
+UserAction act(ActionKind kind, int target)
+{
+    UserAction action;
+    action.kind = kind;
+    action.target = target;
+    return action;
+}
+
+UserAction typed(int box, const QString& keys)
+{
+    UserAction action = appended(box, keys);
+    action.replaceText = true;
+    return action;
+}
+
+UserAction appended(int box, const QString& keys)
+{
+    UserAction action = act(ActionKind::TypeIntoBox, box);
+    action.keys = keys;
+    return action;
+}
+
+UserAction stepped(ActionKind kind, int box, int step)
+{
+    UserAction action = act(kind, box);
+    action.step = step;
+    return action;
+}
+
+QString describe(const UserAction& action)
+{
+    static const char* const names[] = {
+        "New",          "Remove",        "choose entry",     "list key",          "type into box",
+        "paste into box", "arrow key",   "arrow button",     "style item",        "From",
+        "To",           "Back Color",    "Render This",      "Test Render",       "Render to Memory",
+        "Show Memory Image", "Save",     "Close",            "click picture",     "click caption label",
+        "Tab",          "Shift+Tab",     "Space",            "switch windows",    "close box",
+        "Undo",         "Redo",          "Open",
+    };
+    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::Open) + 1);
+    QString text = QString::fromLatin1(names[static_cast<int>(action.kind)]);
+    switch (action.kind) {
+    case ActionKind::ChooseEntry:
+    case ActionKind::PressListKey:
+    case ActionKind::ClickStyle:
+    case ActionKind::ClickCaptionLabel:
+    case ActionKind::Undo:
+    case ActionKind::Redo: text += QStringLiteral(" %1").arg(action.target); break;
+    case ActionKind::TypeIntoBox:
+    case ActionKind::PasteIntoBox:
+        text += QStringLiteral(" %1 %2 \"%3\"")
+                    .arg(QLatin1Char("XYWH"[action.target]))
+                    .arg(action.replaceText ? QStringLiteral("over") : QStringLiteral("after"),
+                         QString(action.keys)
+                             .replace(u'\b', QStringLiteral("<BS>"))
+                             .replace(u'\r', QStringLiteral("<CR>")));
+        break;
+    case ActionKind::PressArrowKey:
+    case ActionKind::ClickArrowButton:
+        text += QStringLiteral(" %1 %2").arg(QLatin1Char("XYWH"[action.target])).arg(action.step > 0 ? "up" : "down");
+        break;
+    default: break;
+    }
+    return text;
+}

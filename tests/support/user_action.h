@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+// What a user can do to the main window, the one vocabulary of every test
+// that drives the window. Each action is one gesture of mouse or keyboard;
+// WindowFixture::perform plays it through Qt Test's events. The answers to
+// the dialogs an action brings up are scripted apart from it.
+enum class ActionKind {
+    ClickNew,
+    ClickRemove,
+    ChooseEntry,          // target: list entry, picked in the list's popup
+    PressListKey,         // target: Up, Down, Home, End, Page Up, Page Down on the list
+    TypeIntoBox,          // target: box (BoxX..BoxH); clicks into it, then types `keys`
+    PasteIntoBox,         // target: box; clicks into it, then pastes `keys` from the clipboard
+    PressArrowKey,        // target: box; clicks into it, then Up (step +1) or Down (step -1)
+    ClickArrowButton,     // target: box; the up (step +1) or down (step -1) button at its edge
+    ClickStyle,           // target: style item 0..5
+    ClickFrom,
+    ClickTo,
+    ClickBackColor,
+    ClickRenderThis,
+    ClickTestRender,
+    ClickRenderToMemory,
+    ClickShowMemory,
+    ClickSave,
+    ClickClose,
+    ClickPicture,
+    ClickCaptionLabel,    // target: the plain label "X:", "Y:", "W:" or "H:"
+    PressTab,
+    PressBacktab,
+    PressSpace,           // on the push button that has the focus
+    SwitchWindow,         // another window takes the focus, then this one gets it back
+    ClickCloseBox,        // the close box of the window's title bar
+    Undo,                 // target: 0 Ctrl+Z where the focus is, 1 the context menu of the picture
+    Redo,                 // target: 0 Ctrl+Shift+Z, 1 Ctrl+Y, 2 the context menu of the picture
+    Open,                 // Ctrl+O where the focus is
+};
+
+// The four boxes, as an action's target.
+inline constexpr int BoxX = 0;
+inline constexpr int BoxY = 1;
+inline constexpr int BoxW = 2;
+inline constexpr int BoxH = 3;
+
+struct UserAction {
+    ActionKind kind = ActionKind::ClickPicture;
+    int target = 0;
+    // TypeIntoBox, PasteIntoBox: the text is first selected (Ctrl+A) and
+    // replaced, or the keys go to its end. "\b" is Backspace, "\r" Enter.
+    bool replaceText = false;
+    QString keys;
+    int step = 1;
+};
+
+UserAction act(ActionKind kind, int target = 0);
+// Types over the box's text.
+UserAction typed(int box, const QString& keys);
+// Types at the end of the box's text.
+UserAction appended(int box, const QString& keys);
+// An arrow key or arrow button of the box: step +1 up, -1 down.
+UserAction stepped(ActionKind kind, int box, int step);
+
+// One line that names the action, for traces and replay notes.
+QString describe(const UserAction& action);
