@@ -102,29 +102,29 @@ struct BlendCase {
 };
 
 const BlendCase WorkedExamples[] = {
-    {0x000000, 0xFFFFFF, 0, {0, 0, 0}},
-    {0x000000, 0xFFFFFF, 100, {255, 255, 255}},
-    {0x000000, 0xFFFFFF, 50, {127, 127, 127}},
-    {0x000000, 0xFFFFFF, 33, {84, 84, 84}},
-    {0xFFFFFF, 0x000000, 50, {128, 128, 128}},
-    {0xFFFFFF, 0x000000, 33, {171, 171, 171}},
-    {0xFFFFFF, 0x000000, 1, {253, 253, 253}},
-    {0x0000FF, 0xFF0000, 50, {128, 0, 127}},
-    {0x000000, 0x646464, 53, {52, 52, 52}},
-    {0x000000, 0xFFFFFF, 200, {255, 255, 255}},
+    {.first = 0x000000, .second = 0xFFFFFF, .percent = 0, .expected = {0, 0, 0}},
+    {.first = 0x000000, .second = 0xFFFFFF, .percent = 100, .expected = {255, 255, 255}},
+    {.first = 0x000000, .second = 0xFFFFFF, .percent = 50, .expected = {127, 127, 127}},
+    {.first = 0x000000, .second = 0xFFFFFF, .percent = 33, .expected = {84, 84, 84}},
+    {.first = 0xFFFFFF, .second = 0x000000, .percent = 50, .expected = {128, 128, 128}},
+    {.first = 0xFFFFFF, .second = 0x000000, .percent = 33, .expected = {171, 171, 171}},
+    {.first = 0xFFFFFF, .second = 0x000000, .percent = 1, .expected = {253, 253, 253}},
+    {.first = 0x0000FF, .second = 0xFF0000, .percent = 50, .expected = {128, 0, 127}},
+    {.first = 0x000000, .second = 0x646464, .percent = 53, .expected = {52, 52, 52}},
+    {.first = 0x000000, .second = 0xFFFFFF, .percent = 200, .expected = {255, 255, 255}},
     // Black to white, grey by grey.
-    {0x000000, 0xFFFFFF, 1, {2, 2, 2}},
-    {0x000000, 0xFFFFFF, 99, {252, 252, 252}},
+    {.first = 0x000000, .second = 0xFFFFFF, .percent = 1, .expected = {2, 2, 2}},
+    {.first = 0x000000, .second = 0xFFFFFF, .percent = 99, .expected = {252, 252, 252}},
     // A difference of 100 moves by 52 at both 52 and 53, by 58 at both 58 and 59.
-    {0x000000, 0x646464, 52, {52, 52, 52}},
-    {0x000000, 0x646464, 58, {58, 58, 58}},
-    {0x000000, 0x646464, 59, {58, 58, 58}},
-    {0x646464, 0x000000, 53, {48, 48, 48}},
-    {0x646464, 0x000000, 59, {42, 42, 42}},
+    {.first = 0x000000, .second = 0x646464, .percent = 52, .expected = {52, 52, 52}},
+    {.first = 0x000000, .second = 0x646464, .percent = 58, .expected = {58, 58, 58}},
+    {.first = 0x000000, .second = 0x646464, .percent = 59, .expected = {58, 58, 58}},
+    {.first = 0x646464, .second = 0x000000, .percent = 53, .expected = {48, 48, 48}},
+    {.first = 0x646464, .second = 0x000000, .percent = 59, .expected = {42, 42, 42}},
     // Top bytes are ignored and the result has none.
-    {0xFF000000, 0xFFFFFFFF, 50, {127, 127, 127}},
-    {0x7F0000FF, 0x80FF0000, 100, {0, 0, 255}},
-    {0x7F0000FF, 0x80FF0000, 0, {255, 0, 0}},
+    {.first = 0xFF000000, .second = 0xFFFFFFFF, .percent = 50, .expected = {127, 127, 127}},
+    {.first = 0x7F0000FF, .second = 0x80FF0000, .percent = 100, .expected = {0, 0, 255}},
+    {.first = 0x7F0000FF, .second = 0x80FF0000, .percent = 0, .expected = {255, 0, 0}},
 };
 
 TEST(BlendColorsTest, WorkedExamples)

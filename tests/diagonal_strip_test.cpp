@@ -34,8 +34,8 @@ struct CornerCase {
 TEST(DiagonalFills, CornersOf100SquareFromBlackToWhite)
 {
     const CornerCase cases[] = {
-        {Diagonal2, 255, 170, 170, 86},
-        {Diagonal1, 86, 2, 170, 86},
+        {.style = Diagonal2, .topLeft = 255, .topRight = 170, .bottomLeft = 170, .bottomRight = 86},
+        {.style = Diagonal1, .topLeft = 86, .topRight = 2, .bottomLeft = 170, .bottomRight = 86},
     };
     for (const CornerCase& c : cases) {
         const Picture after = rendered(filledPicture(Size, Size, 0x336699), {50, 60, 150, 160, c.style, 0x000000, 0xFFFFFF});

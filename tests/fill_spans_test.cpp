@@ -75,16 +75,16 @@ struct RecordSource {
 };
 
 const RecordSource Sources[] = {
-    {"window", WindowRange, WindowRange, Shape::Any},
-    {"typed", TypedRange, TypedRange, Shape::Any},
-    {"square", {-100, 500}, {1, 500}, Shape::Square},
-    {"wider", {-100, 500}, {1, 500}, Shape::Wider},
-    {"taller", {-100, 500}, {1, 500}, Shape::Taller},
-    {"more-than-twice-as-wide", {-300, 500}, {1, 700}, Shape::MoreThanTwiceAsWide},
-    {"flat", {-500, 500}, {1, 1023}, Shape::Flat},
-    {"tiny", {-3, 502}, {0, 3}, Shape::Any},
-    {"tiny-negative", {-3, 502}, {-3, 3}, Shape::Any},
-    {"beyond-the-row-fills", {-3000, 500}, {900, 2500}, Shape::Any},
+    {.name = "window", .position = WindowRange, .size = WindowRange, .shape = Shape::Any},
+    {.name = "typed", .position = TypedRange, .size = TypedRange, .shape = Shape::Any},
+    {.name = "square", .position = {-100, 500}, .size = {1, 500}, .shape = Shape::Square},
+    {.name = "wider", .position = {-100, 500}, .size = {1, 500}, .shape = Shape::Wider},
+    {.name = "taller", .position = {-100, 500}, .size = {1, 500}, .shape = Shape::Taller},
+    {.name = "more-than-twice-as-wide", .position = {-300, 500}, .size = {1, 700}, .shape = Shape::MoreThanTwiceAsWide},
+    {.name = "flat", .position = {-500, 500}, .size = {1, 1023}, .shape = Shape::Flat},
+    {.name = "tiny", .position = {-3, 502}, .size = {0, 3}, .shape = Shape::Any},
+    {.name = "tiny-negative", .position = {-3, 502}, .size = {-3, 3}, .shape = Shape::Any},
+    {.name = "beyond-the-row-fills", .position = {-3000, 500}, .size = {900, 2500}, .shape = Shape::Any},
 };
 
 GradientRect recordFrom(std::mt19937& random, const RecordSource& source, std::uint8_t style)

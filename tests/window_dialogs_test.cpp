@@ -120,9 +120,9 @@ struct ColourCase {
 TEST_F(RealDialogs, ColourDialogIsPresetAndGivesRedInTheLowByte)
 {
     const ColourCase cases[] = {
-        {0x0000FF, QColor(255, 0, 0), QColor(1, 2, 3), 0x030201},
-        {0xFF0000, QColor(0, 0, 255), QColor(0, 255, 0), 0x00FF00},
-        {0x808080, QColor(128, 128, 128), QColor(255, 255, 255), 0xFFFFFF},
+        {.preset = 0x0000FF, .presetShown = QColor(255, 0, 0), .chosen = QColor(1, 2, 3), .result = 0x030201},
+        {.preset = 0xFF0000, .presetShown = QColor(0, 0, 255), .chosen = QColor(0, 255, 0), .result = 0x00FF00},
+        {.preset = 0x808080, .presetShown = QColor(128, 128, 128), .chosen = QColor(255, 255, 255), .result = 0xFFFFFF},
     };
     for (const ColourCase& c : cases) {
         ModalDialogHandler<QColorDialog> handler([&](QColorDialog* dialog) {

@@ -17,13 +17,13 @@ struct EnvironmentCase {
 };
 
 const EnvironmentCase environmentCases[] = {
-    {nullptr, nullptr, nullptr, false},
-    {nullptr, "", "", false},
-    {nullptr, ":0", nullptr, true},
-    {nullptr, nullptr, "wayland-0", true},
-    {"offscreen", nullptr, nullptr, true},
-    {"xcb", ":5", nullptr, true},
-    {"", nullptr, nullptr, false},
+    {.platform = nullptr, .display = nullptr, .wayland = nullptr, .windowPossible = false},
+    {.platform = nullptr, .display = "", .wayland = "", .windowPossible = false},
+    {.platform = nullptr, .display = ":0", .wayland = nullptr, .windowPossible = true},
+    {.platform = nullptr, .display = nullptr, .wayland = "wayland-0", .windowPossible = true},
+    {.platform = "offscreen", .display = nullptr, .wayland = nullptr, .windowPossible = true},
+    {.platform = "xcb", .display = ":5", .wayland = nullptr, .windowPossible = true},
+    {.platform = "", .display = nullptr, .wayland = nullptr, .windowPossible = false},
 };
 
 class SavedVariable {
