@@ -106,7 +106,7 @@ public:
     // the old contents or the new, never an empty file.
     void finish()
     {
-        if (::fsync(descriptor_) != 0)
+        if (::fdatasync(descriptor_) != 0)
             throw FileWriteError(Kind::WriteFailed, shownName_, systemReason(errno));
         const int descriptor = descriptor_;
         descriptor_ = -1;
