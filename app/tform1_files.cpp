@@ -75,23 +75,18 @@ void TForm1::openComposition(const QString& path)
     updateTitle();
 }
 
-// As if the records had been added and the first one chosen in the list,
-// over the background the composition brings, as "Back Color" shows it.
+// The first record chosen in the list, over the background the composition
+// brings, as "Back Color" shows it. Showing the record writes nothing back:
+// the composition stays exactly as the file has it.
 void TForm1::showOpenedComposition(const Composition& opened)
 {
-    ComboBox1->clear();
-    for (std::size_t slot = 0; slot < opened.rectangles.size(); ++slot) {
-        ComboBox1->addItem(QString::fromStdString(opened.rectangles[slot].name));
-        state_.RectTable.at(slot) = opened.rectangles[slot].record;
-    }
-    state_.RectCount = static_cast<std::uint8_t>(opened.rectangles.size());
-    showBackColor(opened.background);
+    document_.replace(opened, opened.rectangles.empty() ? -1 : 0);
+    showBackColor();
     if (!opened.rectangles.empty()) {
-        ComboBox1->setCurrentIndex(0);
-        ShowRectInControls(state_.RectTable[0]);
+        ShowRectInControls(document_.RectTable()[0]);
         GroupBox1->setTitle(QStringLiteral("Rec #0"));
     }
-    redrawOverlay();
+    RedrawOverlay();
 }
 
 // True when the caller may go on: nothing unsaved, the changes saved, or the
@@ -112,7 +107,7 @@ bool TForm1::settleUnsavedComposition()
 
 void TForm1::saveComposition(const QString& path)
 {
-    WriteCompositionFile(currentComposition().composition, path);
+    WriteCompositionFile(document_.composition(), path);
     compositionPath_ = path;
     history_.markSaved();
     updateTitle();

@@ -134,15 +134,15 @@ TEST_F(CompositionFiles, OpeningShowsTheRecordsAsIfAddedAndTheFirstChosen)
 
     // Outlines over the plain new background, as after "Back Color".
     const Picture background = plainPicture(0xFF0000);
-    EXPECT_TRUE(PicturesEqual(background, state.BackgroundImage, "opened-background"));
+    EXPECT_TRUE(PicturesEqual(background, pictures().BackgroundImage, "opened-background"));
     const std::vector<GradientRect> records = {Scenery.rectangles[0].record, Scenery.rectangles[1].record};
     EXPECT_TRUE(PicturesEqual(overlayOver(background, records, 0xFF0000), display(), "opened-display"));
 
     // The memory image and its flags are not the composition's.
-    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), state.MemoryImage, "opened-memory"));
-    EXPECT_TRUE(state.MemoryImageSaved);
-    EXPECT_FALSE(state.MemoryImageExists);
-    EXPECT_FALSE(state.DisplayIsMemoryImage);
+    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), pictures().MemoryImage, "opened-memory"));
+    EXPECT_TRUE(pictures().MemoryImageSaved);
+    EXPECT_FALSE(pictures().MemoryImageExists);
+    EXPECT_FALSE(pictures().DisplayIsMemoryImage);
 
     expectTitle(titleWith("scenery.veltrane"));
     EXPECT_EQ(form->compositionPath(), sceneryPath);

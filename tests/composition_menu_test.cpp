@@ -99,7 +99,7 @@ TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWith
         // The platform's own keys for the command come as well.
         EXPECT_THAT(items[i].keys, ::testing::IsSupersetOf(expected[i].keys)) << expected[i].text;
     }
-    EXPECT_EQ(state.RectCount, 1);
+    EXPECT_EQ(document().RectCount(), 1);
 }
 
 struct KeyboardCase {
@@ -136,7 +136,7 @@ TEST_P(KeyboardMenu, OpensAndRunsUndoWithoutTheMouse)
         QApplication::sendEvent(control, &menuKey);
     }
     EXPECT_EQ(menuSeen, ours());
-    EXPECT_EQ(state.RectCount, 0) << "Undo did not take back New";
+    EXPECT_EQ(document().RectCount(), 0) << "Undo did not take back New";
 }
 
 const std::vector<KeyboardCase> keyboardCases = {

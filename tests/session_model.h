@@ -178,6 +178,7 @@ private:
     ActionKind clickOfFocusedButton() const;
     void moveFocus(FocusTarget target, int styleItem = 0);
     void setBoxValue(int box, std::int64_t value);
+    void showBoxValue(int box, std::int32_t value);
     void boxChanged(int box);
     void writeBox(int box);
     void typeKeys(int box, const UserAction& action);
