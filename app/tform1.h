@@ -186,10 +186,13 @@ private:
     bool showKeyboardMenu(QObject* watched, QEvent* event);
 
     // Composition files, the title and the unsaved-changes question (tform1_files.cpp).
+    enum class UnsavedWork { AttachedFileOnly, AnyComposition };
     void openComposition(const QString& path);
+    static void refuseSpecialFile(const QString& path);
     void showOpenedComposition(const Composition& opened);
-    bool settleUnsavedComposition();
+    bool settleUnsavedComposition(UnsavedWork work);
     bool takeCompositionDrop(QEvent* event);
+    bool chooseAndSaveComposition();
     void saveComposition(const QString& path);
     void updateTitle();
 

@@ -1,23 +1,30 @@
 #include "app/application_title.h"
 #include "app/tform1.h"
 
+#include "files/atomic_file.h"
 #include "files/composition_file.h"
+#include "files/message_text.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace {
 
 const QStringList CompositionFilters = {QStringLiteral("Veltrane compositions (*.veltrane)"),
                                         QStringLiteral("All files (*)")};
 
-QString fileNameOf(const QString& path)
+// A file's name as the title and the questions show it: one line, whatever
+// bytes the name holds.
+QString shownFileName(const QString& path)
 {
-    return QFileInfo(path).fileName();
+    return MessageText(QFileInfo(path).fileName());
 }
 
 // The one composition file a drag carries, or nothing.
@@ -35,7 +42,7 @@ std::optional<QString> droppedComposition(const QMimeData* data)
 
 void TForm1::openCompositionCommand()
 {
-    if (!settleUnsavedComposition())
+    if (!settleUnsavedComposition(UnsavedWork::AnyComposition))
         return;
     const std::optional<QString> path = dialogs_.chooseFile({FileDialogRequest::Purpose::Open,
                                                              QStringLiteral("Open Composition"), compositionPath_,
@@ -46,33 +53,41 @@ void TForm1::openCompositionCommand()
 
 void TForm1::saveCompositionAsCommand()
 {
-    const std::optional<QString> path = dialogs_.chooseFile(
-        {FileDialogRequest::Purpose::Save, QStringLiteral("Save Composition As"), compositionPath_,
-         CompositionFilters, QString::fromLatin1(CompositionFileSuffix)});
-    if (path)
-        saveComposition(*path);
+    chooseAndSaveComposition();
 }
 
 void TForm1::openCompositionFile(const QString& path)
 {
     guard_.run([&] {
-        if (settleUnsavedComposition())
+        if (settleUnsavedComposition(UnsavedWork::AnyComposition))
             openComposition(path);
     });
 }
 
 // The file is read whole before anything changes, so a file that cannot be
-// read leaves the window as it was. Opening is one undo step, and the
-// composition as opened is the saved one.
+// read leaves the window as it was. The opened composition starts a history
+// of its own: nothing from before it can be undone into the file's name.
 void TForm1::openComposition(const QString& path)
 {
-    const Composition opened = ReadCompositionFile(path);
-    history_.nameStep(QStringLiteral("Open ") + fileNameOf(path));
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    refuseSpecialFile(absolutePath);
+    const Composition opened = ReadCompositionFile(absolutePath);
     showOpenedComposition(opened);
-    history_.recordStepNow();
-    compositionPath_ = path;
-    history_.markSaved();
+    history_.startAfresh();
+    compositionPath_ = absolutePath;
     updateTitle();
+}
+
+// Only regular files are opened: reading a pipe or a device could wait for
+// ever, and the window would stop answering meanwhile.
+void TForm1::refuseSpecialFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists() && !file.isFile())
+        throw CompositionFileError(
+            QStringLiteral("%1: not a regular file; Veltrane opens composition files, not folders, pipes or devices")
+                .arg(MessageText(QDir::toNativeSeparators(path)))
+                .toStdString());
 }
 
 // The first record chosen in the list, over the background the composition
@@ -90,25 +105,54 @@ void TForm1::showOpenedComposition(const Composition& opened)
 }
 
 // True when the caller may go on: nothing unsaved, the changes saved, or the
-// user chose to drop them. A failed save throws, which ends the caller.
-bool TForm1::settleUnsavedComposition()
+// user chose to drop them. Closing asks only for an attached file; opening
+// another composition asks for one that was never saved, too, since the
+// opened file's history replaces its undo steps. A failed save throws, which
+// ends the caller.
+bool TForm1::settleUnsavedComposition(UnsavedWork work)
 {
-    if (compositionPath_.isEmpty() || history_.isSaved())
+    if (history_.isSaved() || (compositionPath_.isEmpty() && work == UnsavedWork::AttachedFileOnly))
         return true;
-    const MessageBoxRequest question{
-        QStringLiteral("The composition %1 has unsaved changes. Save them now?").arg(fileNameOf(compositionPath_)),
-        QStringLiteral("Composition Warning"), QMessageBox::Warning,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
+    const QString text = compositionPath_.isEmpty()
+                             ? QStringLiteral("The composition has unsaved changes. Save them now?")
+                             : QStringLiteral("The composition %1 has unsaved changes. Save them now?")
+                                   .arg(shownFileName(compositionPath_));
+    const MessageBoxRequest question{text, QStringLiteral("Composition Warning"), QMessageBox::Warning,
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
     const QMessageBox::StandardButton answer = dialogs_.messageBox(question);
-    if (answer == QMessageBox::Yes)
+    if (answer == QMessageBox::Yes) {
+        if (compositionPath_.isEmpty())
+            return chooseAndSaveComposition();
         saveComposition(compositionPath_);
+    }
     return answer == QMessageBox::Yes || answer == QMessageBox::No;
 }
 
+// False when the user cancelled the dialog.
+bool TForm1::chooseAndSaveComposition()
+{
+    const std::optional<QString> path = dialogs_.chooseFile(
+        {FileDialogRequest::Purpose::Save, QStringLiteral("Save Composition As"), compositionPath_,
+         CompositionFilters, QString::fromLatin1(CompositionFileSuffix)});
+    if (path)
+        saveComposition(*path);
+    return path.has_value();
+}
+
+// Not the picture's Save: its failure is told in a sentence of its own.
 void TForm1::saveComposition(const QString& path)
 {
-    WriteCompositionFile(document_.composition(), path);
-    compositionPath_ = path;
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    try {
+        WriteCompositionFile(document_.composition(), absolutePath);
+    } catch (const FileWriteError& error) {
+        const QString cause = error.reason().isEmpty() ? QStringLiteral("the file could not be written")
+                                                       : error.reason();
+        throw std::runtime_error(QStringLiteral("The composition could not be saved as %1: %2")
+                                     .arg(MessageText(QDir::toNativeSeparators(absolutePath)), MessageText(cause))
+                                     .toStdString());
+    }
+    compositionPath_ = absolutePath;
     history_.markSaved();
     updateTitle();
 }
@@ -123,7 +167,7 @@ void TForm1::updateTitle()
         return;
     }
     const QString marker = history_.isSaved() ? QString() : QStringLiteral("*");
-    setWindowTitle(marker + fileNameOf(compositionPath_) + QStringLiteral(" — ") + program);
+    setWindowTitle(marker + shownFileName(compositionPath_) + QStringLiteral(" — ") + program);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

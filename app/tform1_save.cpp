@@ -33,7 +33,7 @@ void TForm1::Button7Click(QObject*)
 // Unsaved changes to an attached composition come first, then the memory image.
 void TForm1::FormClose(QObject*, CloseAction& Action)
 {
-    if (!sessionEnding_ && !settleUnsavedComposition()) {
+    if (!sessionEnding_ && !settleUnsavedComposition(UnsavedWork::AttachedFileOnly)) {
         Action = CloseAction::StayOpen;
         return;
     }

@@ -155,6 +155,7 @@ TEST_F(CompositionMenuTest, OpenAndSaveAsKeysWorkWhileTypingInABox)
 {
     click(form->Button1);
     typeInto(form->SpinEdit2, QStringLiteral("12"));
+    dialogs.messageAnswers.push_back(QMessageBox::No);  // opening asks about the unsaved composition first
     dialogs.fileAnswers.push_back(std::nullopt);
     QTest::keyClick(form->SpinEdit2, Qt::Key_O, Qt::ControlModifier);
     dialogs.fileAnswers.push_back(std::nullopt);

@@ -326,11 +326,14 @@ void SessionModel::paste(int box, const UserAction& action)
     boxChanged(box);
 }
 
+// The focus, when it is in the group, moves with the selected item.
 void SessionModel::setStyleItem(int item)
 {
     if (item == styleItem_ || item < 0 || item > 5)
         return;
     styleItem_ = item;
+    if (focus_ == FocusTarget::StyleGroup)
+        focusedStyleItem_ = item;
     styleChanged();
 }
 
@@ -718,6 +721,8 @@ void SessionModel::show(const Snapshot& shown)
     selection_ = shown.selection;
     boxTexts_ = shown.boxTexts;
     styleItem_ = shown.styleItem;
+    if (focus_ == FocusTarget::StyleGroup)
+        focusedStyleItem_ = styleItem_;
     fromLabel_ = shown.from;
     toLabel_ = shown.to;
     groupCaption_ = shown.groupCaption;
