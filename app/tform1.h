@@ -9,6 +9,7 @@
 #include "app/handler_guard.h"
 #include "app/picture_view.h"
 #include "app/radio_group.h"
+#include "app/recent_compositions.h"
 #include "app/spin_edit.h"
 #include "app/window_pictures.h"
 
@@ -118,10 +119,14 @@ public:
     const CompositionDocument& document() const { return document_; }
     const WindowPictures& pictures() const { return pictures_; }
 
-    // Composition files and undo (tform1_files.cpp, tform1_history.cpp):
-    // Open…, Save Composition As…, Undo and Redo, each also in the context menu.
-    void openCompositionCommand();
-    void saveCompositionAsCommand();
+    // The context menu's commands, each with its key: composition files
+    // (tform1_files.cpp), the picture for other programs (tform1_export.cpp)
+    // and undo (tform1_history.cpp).
+    void openCompositionCommand();        // "Open…"
+    void saveCompositionCommand();        // "Save Composition"
+    void saveCompositionAsCommand();      // "Save Composition As…"
+    void copyPictureCommand();            // "Copy Picture"
+    void exportPictureCommand();          // "Export Picture As…"
     void undoCommand();
     void redoCommand();
     // Opens a composition file given on the command line or dropped on the
@@ -194,6 +199,8 @@ private:
     bool takeCompositionDrop(QEvent* event);
     bool chooseAndSaveComposition();
     void saveComposition(const QString& path);
+    // The attached file, or the composition file just opened or saved.
+    void attachComposition(const QString& path);
     void updateTitle();
 
     CompositionDocument document_;
@@ -205,6 +212,7 @@ private:
     CompositionHistory history_;
     // A child of the window; its actions carry the shortcuts.
     CompositionMenu* menu_ = nullptr;
+    RecentCompositions recent_;
     // The attached composition file: the one opened or saved last.
     QString compositionPath_;
 };

@@ -1,4 +1,5 @@
 #include "app/application_title.h"
+#include "app/composition_menu.h"
 #include "app/tform1.h"
 
 #include "files/atomic_file.h"
@@ -51,6 +52,14 @@ void TForm1::openCompositionCommand()
         openComposition(*path);
 }
 
+void TForm1::saveCompositionCommand()
+{
+    if (compositionPath_.isEmpty())
+        chooseAndSaveComposition();
+    else
+        saveComposition(compositionPath_);
+}
+
 void TForm1::saveCompositionAsCommand()
 {
     chooseAndSaveComposition();
@@ -74,8 +83,7 @@ void TForm1::openComposition(const QString& path)
     const Composition opened = ReadCompositionFile(absolutePath);
     showOpenedComposition(opened);
     history_.startAfresh();
-    compositionPath_ = absolutePath;
-    updateTitle();
+    attachComposition(absolutePath);
 }
 
 // Only regular files are opened: reading a pipe or a device could wait for
@@ -146,15 +154,18 @@ void TForm1::saveComposition(const QString& path)
     try {
         WriteCompositionFile(document_.composition(), absolutePath);
     } catch (const FileWriteError& error) {
-        const QString cause = error.reason().isEmpty() ? QStringLiteral("the file could not be written")
-                                                       : error.reason();
-        throw std::runtime_error(QStringLiteral("The composition could not be saved as %1: %2")
-                                     .arg(MessageText(QDir::toNativeSeparators(absolutePath)), MessageText(cause))
-                                     .toStdString());
+        throw WriteFailure(QStringLiteral("The composition could not be saved as %1: %2"), error);
     }
-    compositionPath_ = absolutePath;
     history_.markSaved();
+    attachComposition(absolutePath);
+}
+
+void TForm1::attachComposition(const QString& path)
+{
+    compositionPath_ = path;
     updateTitle();
+    recent_.add(path);
+    menu_->showRecent(recent_.paths());
 }
 
 // Formed here rather than by Qt's "[*]" and display name, so that the title
