@@ -3,7 +3,6 @@
 #include "app/display_check.h"
 #include "app/qt_dialogs.h"
 #include "app/tform1.h"
-#include "model/composition_state.h"
 #include "program/command_line.h"
 
 #include <QApplication>
@@ -45,9 +44,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
     QApplication::setDesktopFileName(QStringLiteral("veltrane"));
 
-    CompositionState state;
     QtDialogs dialogs;
-    TForm1 Form1(state, dialogs);
+    TForm1 Form1(dialogs);
     Form1.show();
     // Once the window is up, so that a file that cannot be read is reported over it.
     if (options.composition)
