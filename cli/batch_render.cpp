@@ -5,7 +5,8 @@
 #include "render/render_records.h"
 
 #include <QDir>
-#include <QFile>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,12 +21,7 @@ Composition readInput(const QString& input)
 {
     if (input != QLatin1String("-"))
         return ReadCompositionFile(input);
-    QFile standardInput;
-    if (!standardInput.open(stdin, QIODevice::ReadOnly))
-        throw CompositionFileError("standard input: cannot be read");
-    // One byte more than allowed is enough to tell that it is too large.
-    const QByteArray bytes = standardInput.read(MaxCompositionFileSize + 1);
-    return ParseComposition(bytes, QStringLiteral("standard input"));
+    return ReadCompositionFrom(STDIN_FILENO, QStringLiteral("standard input"));
 }
 
 QString inputName(const QString& input)
