@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   fonts-liberation
-  xvfb xdotool x11-utils imagemagick python3-pil openbox
+  xvfb xdotool x11-utils imagemagick python3-pil python3-jsonschema openbox
   libsm-dev
   clang libclang-rt-14-dev valgrind
   dpkg-dev desktop-file-utils

@@ -5,23 +5,30 @@
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -557,6 +564,53 @@ INSTANTIATE_TEST_SUITE_P(CompositionFiles, CompositionFileReadFailure, ::testing
                              return testNameOf(info.param.what);
                          });
 
+struct PipeCase {
+    const char* what;
+    bool nonBlocking;  // as a parent process may leave a shared pipe
+};
+
+void PrintTo(const PipeCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+const std::vector<PipeCase> PipeCases = {
+    {"a pipe", false},
+    {"a non-blocking pipe", true},
+};
+
+class CompositionFromPipe : public ::testing::TestWithParam<PipeCase> {};
+
+// A generator writing its output line by line: the reader must wait for the
+// rest instead of taking the first piece for a file cut short.
+TEST_P(CompositionFromPipe, IsReadUntilTheWriterClosesIt)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | (GetParam().nonBlocking ? O_NONBLOCK : 0)), 0) << std::strerror(errno);
+    const std::string text = ExampleText;
+    std::thread writer([&] {
+        constexpr std::size_t Piece = 40;
+        for (std::size_t at = 0; at < text.size(); at += Piece) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::size_t size = std::min(Piece, text.size() - at);
+            EXPECT_EQ(::write(ends[1], text.data() + at, size), static_cast<ssize_t>(size));
+        }
+        ::close(ends[1]);
+    });
+    std::optional<Composition> read;
+    try {
+        read = ReadCompositionFrom(ends[0], QStringLiteral("standard input"));
+    } catch (const CompositionFileError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(read, exampleComposition());
+}
+
+INSTANTIATE_TEST_SUITE_P(CompositionFiles, CompositionFromPipe, ::testing::ValuesIn(PipeCases),
+                         [](const ::testing::TestParamInfo<PipeCase>& info) { return testNameOf(info.param.what); });
+
 enum class Target { FullDisk, ReadOnlyMount, MissingFolder, Folder };
 
 struct WriteFailureCase {
@@ -638,6 +692,86 @@ INSTANTIATE_TEST_SUITE_P(CompositionFiles, CompositionFileWriteFailure, ::testin
                          [](const ::testing::TestParamInfo<WriteFailureCase>& info) {
                              return testNameOf(info.param.what);
                          });
+
+// A file the schema test gives the validator, and what the reader made of it.
+struct SchemaSample {
+    std::string what;
+    QString path;
+    bool readerAccepts;
+    Schema schema;
+};
+
+// The validator's verdict on each file: "valid", or "invalid" and why.
+std::map<QString, std::string> schemaVerdicts(const std::vector<SchemaSample>& samples)
+{
+    const QString source = QStringLiteral(VELTRANE_SOURCE_DIR);
+    QStringList arguments = {source + QStringLiteral("/scripts/check_schema.py"),
+                             source + QStringLiteral("/docs/veltrane-composition.schema.json")};
+    for (const SchemaSample& sample : samples)
+        arguments << sample.path;
+    QProcess validator;
+    validator.start(QStringLiteral(VELTRANE_PYTHON), arguments);
+    EXPECT_TRUE(validator.waitForFinished(120000)) << validator.errorString().toStdString();
+    EXPECT_EQ(validator.exitCode(), 0) << validator.readAllStandardError().toStdString();
+    std::map<QString, std::string> verdicts;
+    for (const QByteArray& line : validator.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() >= 2)
+            verdicts[QString::fromLocal8Bit(fields[1])] = (fields[0] + (fields.size() > 2 ? ": " + fields[2] : "")).toStdString();
+    }
+    return verdicts;
+}
+
+bool validatorAvailable()
+{
+    QProcess probe;
+    probe.start(QStringLiteral(VELTRANE_PYTHON), {QStringLiteral("-c"), QStringLiteral("import jsonschema")});
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// The published schema accepts exactly what the reader accepts, except where
+// a rule is beyond JSON Schema: those files only the reader refuses.
+TEST(CompositionSchema, AgreesWithTheReaderOnEveryKnownFile)
+{
+    if (!validatorAvailable())
+        GTEST_SKIP() << VELTRANE_PYTHON << " cannot import jsonschema (Debian: python3-jsonschema)";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<SchemaSample> samples;
+    const auto addText = [&](const std::string& what, const std::string& text, Schema schema) {
+        const QString path = folder.filePath(QStringLiteral("case-%1.veltrane").arg(samples.size()));
+        writeFile(path, bytesOf(text));
+        samples.push_back({what, path, !parseFailure(text), schema});
+    };
+    for (const ValueCase& c : ValueCases)
+        addText(c.what, c.text, Schema::Refuses);
+    for (const HostileCase& c : HostileCases)
+        addText(c.what, c.text, c.schema);
+    const QString source = QStringLiteral(VELTRANE_SOURCE_DIR);
+    QDirIterator files(source, {QStringLiteral("*.veltrane")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (!path.startsWith(source + QStringLiteral("/examples/")) && !path.startsWith(source + QStringLiteral("/tests/data/")))
+            continue;
+        bool accepted = true;
+        try {
+            ReadCompositionFile(path);
+        } catch (const CompositionFileError&) {
+            accepted = false;
+        }
+        samples.push_back({path.toStdString(), path, accepted, Schema::Refuses});
+    }
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::map<QString, std::string> verdicts = schemaVerdicts(samples);
+    for (const SchemaSample& sample : samples) {
+        ASSERT_TRUE(verdicts.contains(sample.path)) << sample.what << ": no verdict";
+        const bool schemaAccepts = verdicts.at(sample.path) == "valid";
+        const bool expected = sample.readerAccepts || sample.schema == Schema::CannotTell;
+        EXPECT_EQ(schemaAccepts, expected) << sample.what << ": the reader " << (sample.readerAccepts ? "accepts" : "refuses")
+                                           << " it, the schema says " << verdicts.at(sample.path);
+    }
+}
 
 TEST(CompositionFile, EveryExampleReadsAndIsWrittenAsThisProgramWritesIt)
 {
