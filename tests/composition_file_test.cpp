@@ -633,16 +633,6 @@ const std::vector<WriteFailureCase> WriteFailureCases = {
 
 class CompositionFileWriteFailure : public CompositionFiles, public ::testing::WithParamInterface<WriteFailureCase> {};
 
-// Fills the disk under `folder` to the last byte.
-void fillDisk(const QString& folder)
-{
-    QFile filler(folder + QStringLiteral("/filler"));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
-}
-
 TEST_P(CompositionFileWriteFailure, LeavesTheOldFileByteForByte)
 {
     const WriteFailureCase& c = GetParam();
@@ -664,7 +654,7 @@ TEST_P(CompositionFileWriteFailure, LeavesTheOldFileByteForByte)
         writeFile(path, oldContents);
     }
     if (c.target == Target::FullDisk)
-        fillDisk(place);
+        mount->fill();
     if (c.target == Target::ReadOnlyMount) {
         ASSERT_TRUE(mount->remountReadOnly()) << std::strerror(errno);
     }
