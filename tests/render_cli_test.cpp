@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QColorSpace>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -185,6 +186,8 @@ TEST_F(RenderProgram, PngHasTheSamePixels)
     QImage bitmap;
     ASSERT_TRUE(bitmap.loadFromData(expectedBitmap(), "BMP"));
     ASSERT_FALSE(png.isNull());
+    // The PNG is marked sRGB and the bitmap is not; only the pixels are compared.
+    png.setColorSpace(bitmap.colorSpace());
     EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bitmap.convertToFormat(QImage::Format_RGB32));
 }
 

@@ -175,16 +175,34 @@ private:
         return word();
     }
 
+    // Takes `character` when it comes next, after any white space.
+    bool take(char character)
+    {
+        skipSpace();
+        if (atEnd() || text_[at_] != character)
+            return false;
+        ++at_;
+        return true;
+    }
+
+    // After a member or an element: true at the container's end, false after
+    // the comma that says another one follows.
+    bool endsAfterItem(char closer, const QString& expectation)
+    {
+        if (take(','))
+            return false;
+        if (take(closer))
+            return true;
+        expected(expectation);
+    }
+
     JsonValue object()
     {
         JsonValue object{JsonValue::Type::Object, at_++, {}, {}, {}};
         std::set<std::string> keys;
-        skipSpace();
-        if (!atEnd() && text_[at_] == '}') {
-            ++at_;
+        if (take('}'))
             return object;
-        }
-        for (;;) {
+        do {
             skipSpace();
             if (atEnd() || text_[at_] != '"')
                 expected(QStringLiteral("expected a key in double quotes"));
@@ -193,49 +211,26 @@ private:
             path_.push_back(PathStep{key, 0, false});
             if (!keys.insert(key).second)
                 fault(keyAt, QStringLiteral("appears twice; expected each key once"), path());
-            skipSpace();
-            if (atEnd() || text_[at_] != ':')
+            if (!take(':'))
                 expected(QStringLiteral("expected ':' after the key"));
-            ++at_;
             JsonValue member = value();
             path_.pop_back();
             object.members.push_back(JsonMember{std::move(key), std::move(member)});
-            skipSpace();
-            if (!atEnd() && text_[at_] == ',') {
-                ++at_;
-                continue;
-            }
-            if (!atEnd() && text_[at_] == '}') {
-                ++at_;
-                return object;
-            }
-            expected(QStringLiteral("expected ',' or '}' after a member of an object"));
-        }
+        } while (!endsAfterItem('}', QStringLiteral("expected ',' or '}' after a member of an object")));
+        return object;
     }
 
     JsonValue array()
     {
         JsonValue array{JsonValue::Type::Array, at_++, {}, {}, {}};
-        skipSpace();
-        if (!atEnd() && text_[at_] == ']') {
-            ++at_;
+        if (take(']'))
             return array;
-        }
-        for (;;) {
+        do {
             path_.push_back(PathStep{{}, array.elements.size(), true});
             array.elements.push_back(value());
             path_.pop_back();
-            skipSpace();
-            if (!atEnd() && text_[at_] == ',') {
-                ++at_;
-                continue;
-            }
-            if (!atEnd() && text_[at_] == ']') {
-                ++at_;
-                return array;
-            }
-            expected(QStringLiteral("expected ',' or ']' after an element of an array"));
-        }
+        } while (!endsAfterItem(']', QStringLiteral("expected ',' or ']' after an element of an array")));
+        return array;
     }
 
     // The four hexadecimal digits of a \u escape whose backslash is at `escapeAt`.
