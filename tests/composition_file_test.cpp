@@ -738,19 +738,22 @@ TEST(CompositionSchema, AgreesWithTheReaderOnEveryKnownFile)
     for (const HostileCase& c : HostileCases)
         addText(c.what, c.text, c.schema);
     const QString source = QStringLiteral(VELTRANE_SOURCE_DIR);
-    QDirIterator files(source, {QStringLiteral("*.veltrane")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (!path.startsWith(source + QStringLiteral("/examples/")) && !path.startsWith(source + QStringLiteral("/tests/data/")))
-            continue;
-        bool accepted = true;
-        try {
-            ReadCompositionFile(path);
-        } catch (const CompositionFileError&) {
-            accepted = false;
+    for (const QString& folder : {source + QStringLiteral("/examples"), source + QStringLiteral("/tests/data")}) {
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (!path.endsWith(QStringLiteral(".veltrane")))
+                continue;
+            bool accepted = true;
+            try {
+                ReadCompositionFile(path);
+            } catch (const CompositionFileError&) {
+                accepted = false;
+            }
+            samples.push_back({path.toStdString(), path, accepted, Schema::Refuses});
         }
-        samples.push_back({path.toStdString(), path, accepted, Schema::Refuses});
     }
+    ASSERT_GT(samples.size(), ValueCases.size() + HostileCases.size()) << "no composition files under " << VELTRANE_SOURCE_DIR;
     ASSERT_FALSE(HasFatalFailure());
 
     const std::map<QString, std::string> verdicts = schemaVerdicts(samples);
