@@ -264,6 +264,8 @@ const std::vector<HostileCase> HostileCases = {
     {"a file cut short after a key", ExampleText.substr(0, ExampleText.find("\"version\"") + 9), ":3:12: " + CutShort + "expected ':' after the key"},
     {"a file cut short in an escape", ExampleText.substr(0, ExampleText.find("Rect#0")) + "R\\",
      ":6:18: " + CutShort + "expected '\"' to end the string"},
+    {"a file cut short in a unicode escape", ExampleText.substr(0, ExampleText.find("Rect#0")) + "Rect\\u00",
+     ":6:24: " + CutShort + "expected '\"' to end the string"},
     {"a trailing comma in an array", edited(R"("to": "#FFFFFF" })", R"("to": "#FFFFFF" },)"), ":8:3: expected a value, found ']'"},
     {"a trailing comma in an object", edited(R"("to": "#FFFFFF" })", R"("to": "#FFFFFF", })"),
      ":7:66: expected a key in double quotes, found '}'"},

@@ -55,7 +55,8 @@ Composition ParseComposition(const QByteArray& bytes, const QString& sourceName)
 {
     if (bytes.size() > MaxCompositionFileSize)
         throw error(sourceName, std::nullopt, QString(),
-                    QStringLiteral("expected a file of at most %1 bytes, got a larger one").arg(MaxCompositionFileSize));
+                    QStringLiteral("expected a file of at most %1 bytes, got a larger one")
+                        .arg(MaxCompositionFileSize));
     const std::string_view text = withoutByteOrderMark(bytes);
     if (const std::optional<std::size_t> invalid = FindInvalidUtf8(text))
         throw error(sourceName, PositionOf(text, *invalid), QString(),

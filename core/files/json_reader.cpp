@@ -79,14 +79,16 @@ public:
     {
         skipSpace();
         if (atEnd())
-            throw JsonSyntaxFault{std::nullopt, {}, QStringLiteral("the file is empty; expected a %1 (a JSON object)").arg(documentName_)};
+            throw JsonSyntaxFault{std::nullopt, {},
+                                  QStringLiteral("the file is empty; expected a %1 (a JSON object)").arg(documentName_)};
         if (text_[at_] != '{')
             fault(at_, QStringLiteral("expected '{' to begin the %1 (a JSON object), found %2")
                            .arg(documentName_, found(at_)));
         JsonValue object = value();
         skipSpace();
         if (!atEnd())
-            fault(at_, QStringLiteral("expected nothing after the %1's closing '}', found %2").arg(documentName_, found(at_)));
+            fault(at_, QStringLiteral("expected nothing after the %1's closing '}', found %2")
+                           .arg(documentName_, found(at_)));
         return object;
     }
 
@@ -236,10 +238,10 @@ private:
     // The four hexadecimal digits of a \u escape whose backslash is at `escapeAt`.
     char32_t unicodeEscape(std::size_t escapeAt)
     {
-        if (text_.size() - escapeAt < 6)
-            invalidEscape(escapeAt);
         char32_t code = 0;
         for (std::size_t i = escapeAt + 2; i < escapeAt + 6; ++i) {
+            if (i >= text_.size())
+                cutShortInString();
             const int digit = hexValue(text_[i]);
             if (digit < 0)
                 invalidEscape(escapeAt);
@@ -249,10 +251,13 @@ private:
         return code;
     }
 
+    [[noreturn]] void cutShortInString() const
+    {
+        fault(text_.size(), QStringLiteral("the file ends too early (cut short?); expected '\"' to end the string"));
+    }
+
     [[noreturn]] void invalidEscape(std::size_t escapeAt) const
     {
-        if (text_.size() - escapeAt < 2)
-            fault(text_.size(), QStringLiteral("the file ends too early (cut short?); expected '\"' to end the string"));
         fault(escapeAt, QStringLiteral("expected an escape sequence such as \\n, \\\" or \\u00E4"), path());
     }
 
@@ -283,7 +288,7 @@ private:
         ++at_;
         for (;;) {
             if (atEnd())
-                expected(QStringLiteral("expected '\"' to end the string"));
+                cutShortInString();
             const char c = text_[at_];
             if (c == '"') {
                 ++at_;
@@ -302,7 +307,7 @@ private:
             }
             const std::size_t escapeAt = at_;
             if (escapeAt + 1 >= text_.size())
-                invalidEscape(escapeAt);
+                cutShortInString();
             const char kind = text_[escapeAt + 1];
             static constexpr std::string_view Escapes = "\"\\/bfnrt";
             static constexpr std::string_view Meanings = "\"\\/\b\f\n\r\t";
@@ -355,7 +360,8 @@ private:
         const std::size_t start = at_;
         for (const std::string_view literal : {"true", "false", "null"}) {
             const std::size_t end = start + literal.size();
-            if (text_.substr(start, literal.size()) == literal && (end >= text_.size() || !isWordCharacter(text_[end]))) {
+            const bool whole = end >= text_.size() || !isWordCharacter(text_[end]);
+            if (text_.substr(start, literal.size()) == literal && whole) {
                 at_ = end;
                 return JsonValue{literal == "null" ? JsonValue::Type::Null : JsonValue::Type::Boolean, start,
                                  std::string(literal), {}, {}};
