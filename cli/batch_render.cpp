@@ -8,8 +8,6 @@
 #include "files/native_name.h"
 #include "render/render_records.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -36,16 +34,10 @@ CompositionFileError unreadable(const QByteArray& input, const QString& reason)
     return CompositionFileError((inputName(input) + QStringLiteral(": cannot read the file: ") + reason).toStdString());
 }
 
+// Read until its end: a pipe may deliver the composition in pieces.
 Composition readComposition(int descriptor, const QByteArray& input)
 {
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        throw unreadable(input, file.errorString());
-    // One byte more than allowed is enough to tell that it is too large.
-    const QByteArray bytes = file.read(MaxCompositionFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw unreadable(input, file.errorString());
-    return ParseComposition(bytes, inputName(input));
+    return ReadCompositionFrom(descriptor, inputName(input));
 }
 
 // Opened by its bytes, since the name need not be UTF-8.

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QColorSpace>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -355,6 +356,8 @@ TEST_F(RenderProgram, PngHasTheSamePixels)
     ASSERT_TRUE(png.loadFromData(readBytes(path("card.png")), "PNG"));
     QImage bitmap;
     ASSERT_TRUE(bitmap.loadFromData(expectedPicture(), "BMP"));
+    // The PNG is marked sRGB and the bitmap is not; only the pixels are compared.
+    png.setColorSpace(bitmap.colorSpace());
     EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bitmap.convertToFormat(QImage::Format_RGB32));
 }
 
