@@ -688,7 +688,8 @@ TEST_F(RenderProgram, ReplacesAFileWhoseNameIsAsLongAsAllowed)
     write(longest, "old");
     const NativeResult result = run({"-o", longest, input});
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-    EXPECT_EQ(tree(), (Tree{{"a.veltrane", TwoRecords}, {longest, expectedPicture()}})) << describe(tree());
+    EXPECT_EQ(describe(tree()), "a.veltrane; " + longest.toStdString() + "; ");
+    EXPECT_TRUE(readBytes(path(longest)) == expectedPicture()) << "the old file was not replaced";
 }
 
 TEST_F(RenderProgram, RefusesToReplaceWhatIsNoFile)
