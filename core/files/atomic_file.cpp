@@ -172,7 +172,7 @@ void WriteFileAtomically(const QByteArray& nativePath, std::span<const char> byt
     const QString shownName = NativeNameText(nativePath);
     if (nativePath.isEmpty())
         throw FileWriteError(Kind::CannotCreate, shownName, QStringLiteral("no file name"));
-    // Before anything is created beside the target.
+    // What cannot be replaced is refused before anything is made beside it.
     replaceableTarget(AT_FDCWD, nativePath, shownName);
     const QByteArray target = FollowSymlinks(nativePath);
     // Opened once, so that the new file is made, checked and renamed in the
