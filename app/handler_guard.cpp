@@ -23,7 +23,8 @@ QString WindowErrorText(const std::exception& error)
     if (const auto* fileError = dynamic_cast<const FileWriteError*>(&error)) {
         if (fileError->kind() == FileWriteError::Kind::WriteFailed)
             return QStringLiteral("Stream-Write-Fehler");
-        return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(QDir::toNativeSeparators(fileError->path()));
+        return QStringLiteral("Datei %1 kann nicht erstellt werden")
+            .arg(MessageText(QDir::toNativeSeparators(fileError->path())));
     }
     return QString::fromUtf8(error.what());
 }

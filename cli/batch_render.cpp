@@ -1,9 +1,9 @@
 #include "cli/batch_render.h"
 
-#include "cli/file_descriptor.h"
 #include "cli/picture_output.h"
 #include "files/atomic_file.h"
 #include "files/composition_file.h"
+#include "files/file_descriptor.h"
 #include "files/message_text.h"
 #include "files/native_name.h"
 #include "render/render_records.h"

@@ -2,16 +2,11 @@
 
 #include <QByteArrayList>
 
-#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// As many symlinks as Linux follows in one lookup before it reports a loop.
-constexpr int MaxSymlinks = 40;
 
 std::optional<QByteArray> realPath(const QByteArray& path)
 {
@@ -47,41 +42,6 @@ QByteArray realFolder(const QByteArray& folder)
 }
 
 }  // namespace
-
-QByteArray FolderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
-QByteArray NameOf(const QByteArray& path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-QByteArray FollowSymlinks(const QByteArray& path)
-{
-    QByteArray followed = path;
-    char target[PATH_MAX];
-    for (int link = 0; link < MaxSymlinks; ++link) {
-        struct stat status {};
-        if (::lstat(followed.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return followed;
-        const ssize_t length = ::readlink(followed.constData(), target, sizeof target);
-        if (length < 0 || static_cast<std::size_t>(length) == sizeof target)
-            return followed;
-        const QByteArray next(target, length);
-        followed = next.startsWith('/') ? next : JoinedPath(FolderOf(followed), next);
-    }
-    return followed;
-}
 
 FileIdentity IdentityOf(const QByteArray& path)
 {

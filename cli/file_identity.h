@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/native_name.h"
+
 #include <QByteArray>
 #include <QHash>
 
@@ -8,20 +10,6 @@
 #include <utility>
 
 #include <sys/types.h>
-
-// Names are native bytes throughout: a Linux file name need not be UTF-8.
-
-// The folder part of `path` ("." for a bare name) and the last component.
-QByteArray FolderOf(const QByteArray& path);
-QByteArray NameOf(const QByteArray& path);
-// `name` in `folder`, with one slash between them.
-QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name);
-
-// `path` with the symlinks of its last component followed, also one that
-// leads nowhere yet: the file that writing to `path` creates or replaces.
-// Gives up after as many links as the kernel follows; a loop is then left for
-// the write to report.
-QByteArray FollowSymlinks(const QByteArray& path);
 
 // Which file a name leads to, whatever symlinks, "." or ".." lead there: the
 // device and inode of an existing file, and for any name the real folder

@@ -12,9 +12,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,5 +114,124 @@ TEST_P(AtomicFileFailure, SaysTheSystemsCauseAndKeepsTheOldFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(AtomicFile, AtomicFileFailure, ::testing::ValuesIn(WriteFailureCases), NamedAfterCase);
+
+std::span<const char> spanOf(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// Everything below a folder by its names as bytes, which QDir cannot list
+// when they are no UTF-8: a file with its contents, a symlink with its target,
+// a folder with a slash.
+std::map<std::string, std::string> bytesBelow(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).native();
+        if (entry.is_symlink()) {
+            entries[name] = "-> " + fs::read_symlink(entry.path()).native();
+        } else if (entry.is_directory()) {
+            entries[name + '/'] = {};
+        } else {
+            std::ifstream file(entry.path(), std::ios::binary);
+            entries[name] = std::string(std::istreambuf_iterator<char>(file), {});
+        }
+    }
+    return entries;
+}
+
+// Linux names are bytes: written through the byte entry point, a name that is
+// no UTF-8 reaches exactly the file it names.
+struct ByteNameCase {
+    const char* name;
+    std::vector<std::string> folders;
+    std::vector<std::string> oldFiles;
+    std::vector<std::pair<std::string, std::string>> symlinks;  // name, target
+    QByteArray target;  // the name written
+    std::string written;  // the file that holds the new bytes afterwards
+};
+
+void PrintTo(const ByteNameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::vector<ByteNameCase> ByteNameCases = {
+    {"a new file", {}, {}, {}, "\xFF\xFE.bmp", "\xFF\xFE.bmp"},
+    {"an old file replaced", {}, {"\xE9t\xE9.png"}, {}, "\xE9t\xE9.png", "\xE9t\xE9.png"},
+    {"a file in a folder", {"d\xFF"}, {}, {}, "d\xFF/\xFE.bmp", "d\xFF/\xFE.bmp"},
+    {"a symlink to an old file", {}, {"f\xFE.bmp"}, {{"l\xFF.bmp", "f\xFE.bmp"}}, "l\xFF.bmp", "f\xFE.bmp"},
+    {"a dangling symlink", {}, {}, {{"l\xFE.bmp", "\xFF.bmp"}}, "l\xFE.bmp", "\xFF.bmp"},
+};
+
+class AtomicFileByteNames : public ::testing::TestWithParam<ByteNameCase> {
+protected:
+    // QTemporaryDir cannot remove what it cannot name.
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    QTemporaryDir root_;
+    const std::filesystem::path folder_ = QFile::encodeName(root_.path()).toStdString();
+};
+
+TEST_P(AtomicFileByteNames, ReachExactlyTheFileNamed)
+{
+    const ByteNameCase& c = GetParam();
+    ASSERT_TRUE(root_.isValid());
+    for (const std::string& name : c.folders)
+        std::filesystem::create_directory(folder_ / name);
+    for (const std::string& name : c.oldFiles)
+        std::ofstream(folder_ / name, std::ios::binary) << "old contents";
+    for (const auto& [name, target] : c.symlinks)
+        std::filesystem::create_symlink(target, folder_ / name);
+    std::map<std::string, std::string> expected = bytesBelow(folder_);
+    const QByteArray picture = "new picture";
+
+    WriteFileAtomically(QByteArray::fromStdString(folder_.native()) + '/' + c.target, spanOf(picture));
+
+    expected[c.written] = picture.toStdString();
+    EXPECT_EQ(bytesBelow(folder_), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtomicFile, AtomicFileByteNames, ::testing::ValuesIn(ByteNameCases), NamedAfterCase);
+
+// However it is given, a name is shown on one line: bytes that are no UTF-8
+// and control characters as escapes.
+TEST(AtomicFileNames, AFailureShowsTheNameOnOneLine)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray folder = QFile::encodeName(root.path());
+    const QString shownFolder = root.path();
+    const QByteArray picture = "new picture";
+    const struct {
+        const char* name;
+        std::function<void()> write;
+        QString shown;
+    } cases[] = {
+        {"bytes that are no UTF-8",
+         [&] { WriteFileAtomically(folder + "/no\xFF\nfolder/x.bmp", spanOf(picture)); },
+         shownFolder + QStringLiteral("/no\\xFF\\nfolder/x.bmp")},
+        {"a name as Qt holds it",
+         [&] { WriteFileAtomically(root.path() + QStringLiteral("/no\n\x1B[2Jfolder/x.bmp"), spanOf(picture)); },
+         shownFolder + QStringLiteral("/no\\n\\u001B[2Jfolder/x.bmp")},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.write();
+            ADD_FAILURE() << c.name << ": the write succeeded";
+        } catch (const FileWriteError& error) {
+            EXPECT_EQ(error.kind(), FileWriteError::Kind::CannotCreate) << c.name;
+            EXPECT_EQ(error.path(), c.shown) << c.name;
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QStringLiteral("cannot create ") + c.shown + QStringLiteral(": No such file or directory"))
+                << c.name;
+        }
+    }
+}
 
 }  // namespace

@@ -17,12 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
+#include <system_error>
 #include <thread>
 
 // Bytes as text, escaped where they are no printable ASCII, rather than as a
@@ -293,6 +296,13 @@ struct StartingFiles {
 
 class RenderProgram : public ::testing::Test {
 protected:
+    // QTemporaryDir cannot remove names that are no UTF-8.
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(folder_.path()).toStdString(), ignored);
+    }
+
     QByteArray path(const QByteArray& name) const { return QFile::encodeName(folder_.path()) + '/' + name; }
 
     QByteArray write(const QByteArray& name, const QByteArray& contents) const
@@ -667,6 +677,19 @@ TEST_F(RenderProgram, ReplacesFilesAsTheWindowSaves)
         EXPECT_EQ(status.st_uid, 65534u);
         EXPECT_EQ(status.st_gid, 65534u);
     }
+}
+
+// The new file is made under a short name of its own, so that a name as long
+// as a folder allows can be replaced too.
+TEST_F(RenderProgram, ReplacesAFileWhoseNameIsAsLongAsAllowed)
+{
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    const QByteArray longest = QByteArray(NAME_MAX - 4, 'n') + ".bmp";
+    write(longest, "old");
+    const NativeResult result = run({"-o", longest, input});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(describe(tree()), "a.veltrane; " + longest.toStdString() + "; ");
+    EXPECT_TRUE(readBytes(path(longest)) == expectedPicture()) << "the old file was not replaced";
 }
 
 TEST_F(RenderProgram, RefusesToReplaceWhatIsNoFile)

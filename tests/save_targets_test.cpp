@@ -297,4 +297,27 @@ TEST_P(SaveTargets, LeaveOnDiskWhatTheTableSays)
 
 INSTANTIATE_TEST_SUITE_P(SaveTargets, SaveTargets, ::testing::ValuesIn(targetCases), NamedAfterCase);
 
+// The window's box shows a name that cannot be saved on one line of its own,
+// whatever control characters the name holds.
+TEST(SaveErrorText, ShowsControlCharactersInTheNameAsEscapes)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const struct {
+        const char* name;
+        QString folder;  // missing, so the save cannot create the file
+        std::string shown;
+    } cases[] = {
+        {"a line break", QStringLiteral("two\nlines"), "two\\nlines"},
+        {"a carriage return and a tab", QStringLiteral("a\rb\tc"), "a\\rb\\tc"},
+        {"a terminal escape", QStringLiteral("\x1B[2Jclear"), "\\u001B[2Jclear"},
+    };
+    for (const auto& c : cases) {
+        const QString path = root.path() + QLatin1Char('/') + c.folder + QStringLiteral("/picture.bmp");
+        EXPECT_EQ(saveInThisProcess(plainPicture(SaveHelper::Colour), path),
+                  "Datei " + root.path().toStdString() + '/' + c.shown + "/picture.bmp kann nicht erstellt werden")
+            << c.name;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <span>
@@ -17,6 +18,8 @@ public:
     FileWriteError(Kind kind, const QString& path, const QString& reason);
 
     Kind kind() const { return kind_; }
+    // The file's name as a message shows it, on one line: bytes that are no
+    // UTF-8 as "\xFF", control characters as "\n" or "\u001B".
     const QString& path() const { return path_; }
     // Why, in the system's words for the step that failed (creating,
     // writing, syncing or renaming the file), such as "No space left on
@@ -29,10 +32,18 @@ private:
     QString reason_;
 };
 
-// Writes `bytes` under exactly `path`. The file is written beside the target,
-// synced to the disk and renamed over it only when complete, so a failure
-// leaves an existing file as it was and no temporary file behind. A symlink is followed and kept; an
-// existing regular file's owner, group and mode pass to the new file. A target
-// that is no regular file (a folder, device, pipe or socket) or a symlink loop
-// is refused, never opened or replaced. Throws FileWriteError.
+// Writes `bytes` under exactly `nativePath`, a name as Linux holds it (its
+// bytes need not be UTF-8). The file is written beside the target, synced to
+// the disk and renamed over it only when complete, so a failure leaves an
+// existing file as it was and no temporary file behind. A symlink is followed
+// and kept; an existing regular file's owner, group and mode pass to the new
+// file, and a file this user may not write is not replaced. A target that is
+// no regular file (a folder, device, pipe or socket) or a symlink loop is
+// refused, never opened or replaced. Throws FileWriteError.
+void WriteFileAtomically(const QByteArray& nativePath, std::span<const char> bytes);
+// The same for a name as Qt holds it, encoded as QFile encodes it.
 void WriteFileAtomically(const QString& path, std::span<const char> bytes);
+
+// Writes all of `bytes` to an open file, pipe or device, waiting out
+// interrupted writes. Throws FileWriteError (WriteFailed) naming `shownName`.
+void WriteAllBytes(int descriptor, std::span<const char> bytes, const QString& shownName);
