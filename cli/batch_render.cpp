@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -49,7 +48,7 @@ Composition readInput(const QByteArray& input)
     // open, reading one without a writer ends at once, so blocking reads are safe.
     const FileDescriptor file(::open(input.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
-        throw unreadable(input, QString::fromLocal8Bit(std::strerror(errno)));
+        throw unreadable(input, qt_error_string(errno));
     struct stat status {};
     if (::fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode))
         throw unreadable(input, QStringLiteral("is a folder"));

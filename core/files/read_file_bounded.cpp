@@ -1,5 +1,7 @@
 #include "files/read_file_bounded.h"
 
+#include "files/file_descriptor.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -9,26 +11,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
+// qt_error_string, unlike strerror, may be called from the renderer's worker threads.
 [[noreturn]] void failWithErrno()
 {
-    throw FileReadError(std::strerror(errno));
+    throw FileReadError(qt_error_string(errno).toStdString());
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { ::close(fd_); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // A descriptor that another process set non-blocking (a shared pipe) has
 // nothing to read yet; it is waited on as a blocking one would be.
