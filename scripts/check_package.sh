@@ -47,18 +47,17 @@ dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Maintainer\|Depends\):/
 
 echo "== lintian"
 # Errors and warnings only; lintian's own exit code also counts its notes.
-lintian_report=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
-allowed=()
-if dpkg-deb --field "$deb" Maintainer | grep -q '@localhost>$'; then
-  allowed=(maintainer-address-is-on-localhost)
-  echo "  the package keeps the fallback maintainer address (cmake -DVELTRANE_MAINTAINER='Name <address>' sets one)"
-fi
+lintian_report=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
 problems=$(grep -E '^[EW]: ' <<<"$lintian_report" || true)
-for tag in "${allowed[@]}"; do
-  problems=$(grep -vE "^[EW]: veltrane[^:]*: $tag( |$)" <<<"$problems" || true)
-done
+fallback=veltrane@localhost
+if [[ $(dpkg-deb --field "$deb" Maintainer) == *"<$fallback>" ]]; then
+  # The fallback address, in the Maintainer field and the changelog's entry.
+  problems=$(grep -vE "^E: veltrane: bogus-mail-host(-in-debian-changelog)? (Maintainer )?$fallback( |$)" <<<"$problems" ||
+    true)
+  echo "  the fallback maintainer $fallback, which lintian reports as a bogus mail host (set VELTRANE_MAINTAINER)"
+fi
 [[ -z $problems ]] || e2e_fail "lintian reports:"$'\n'"$problems"
-echo "  no error and no warning${allowed[*]:+ other than ${allowed[*]}}"
+echo "  no other error or warning"
 
 remove_package() {
   if dpkg-query -W -f='${Status}' veltrane 2>/dev/null | grep -q "install ok installed"; then
