@@ -86,9 +86,10 @@ done
 for page in veltrane veltrane-render; do
   [[ $(man -w "$page") == /usr/share/man/man1/$page.1.gz ]] || e2e_fail "man does not find the page of $page"
 done
-# bash-completion loads a command's completion the first time it is asked for.
+# bash-completion loads a command's completion the first time it is asked
+# for, and then answers 124 ("try again").
 [[ ! -f /usr/share/bash-completion/bash_completion ]] ||
-  bash -c 'source /usr/share/bash-completion/bash_completion && _completion_loader veltrane-render &&
+  bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader veltrane-render
     complete -p veltrane-render' | grep -q -- '-F _veltrane_render veltrane-render$' ||
   e2e_fail "bash-completion does not load the completion of veltrane-render"
 desktop-file-validate "$desktop" || e2e_fail "the desktop entry is not valid"
