@@ -75,6 +75,14 @@ void CompositionHistory::settle()
     settled_ = capture_();
 }
 
+void CompositionHistory::startAfresh()
+{
+    stack_.clear();
+    ++mergeEra_;
+    settle();
+    stack_.setClean();
+}
+
 void CompositionHistory::userEventStarting()
 {
     replaying_ = false;

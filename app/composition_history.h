@@ -52,6 +52,9 @@ public:
     // Records what the running event has changed so far as a step now, so
     // that the caller can mark it saved before the event ends.
     void recordStepNow();
+    // Forgets every step: the window as it is now is where undo stops, and
+    // it counts as saved. For a composition just opened from a file.
+    void startAfresh();
     // The composition as it is now is the one in the attached file.
     void markSaved() { stack_.setClean(); }
     bool isSaved() const { return stack_.isClean(); }

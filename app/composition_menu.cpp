@@ -1,16 +1,24 @@
 #include "app/composition_menu.h"
 
+#include "files/message_text.h"
+
+#include <QFileInfo>
 #include <QUndoStack>
 
 namespace {
 
-// "&Undo" with the step's name after it; an ampersand in a list name is
-// shown as itself, not taken as a mnemonic.
+// An ampersand in a name is shown as itself, not taken as a mnemonic.
+QString literal(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// "&Undo" with the step's name after it.
 QString stepText(const char* command, const QString& step)
 {
     QString text = QString::fromUtf8(command);
     if (!step.isEmpty())
-        text += QLatin1Char(' ') + QString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        text += QLatin1Char(' ') + literal(step);
     return text;
 }
 
@@ -29,22 +37,37 @@ QList<QKeySequence> keysFor(QKeySequence::StandardKey command, QKeyCombination u
 CompositionMenu::CompositionMenu(const QUndoStack& stack, QWidget* window)
     : QMenu(window),
       open_(addAction(QStringLiteral("&Open…"))),
+      recent_(addMenu(QStringLiteral("Open Rece&nt"))),
+      save_(addAction(QStringLiteral("&Save Composition"))),
       saveAs_(addAction(QStringLiteral("Save Composition &As…"))),
+      copyPicture_(nullptr),
+      exportPicture_(nullptr),
       undo_(nullptr),
       redo_(nullptr)
 {
     addSeparator();
+    copyPicture_ = addAction(QStringLiteral("&Copy Picture"));
+    exportPicture_ = addAction(QStringLiteral("&Export Picture As…"));
+    addSeparator();
     undo_ = addAction(stepText("&Undo", stack.undoText()));
     redo_ = addAction(stepText("&Redo", stack.redoText()));
     setAccessibleName(QStringLiteral("Composition"));
+    recent_->setAccessibleName(QStringLiteral("Open Recent"));
 
     open_->setShortcuts(QKeySequence::Open);
+    save_->setShortcuts(QKeySequence::Save);
     saveAs_->setShortcuts(keysFor(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // A box keeps Ctrl+C for its own text; everywhere else it copies the picture.
+    copyPicture_->setShortcuts(QKeySequence::Copy);
+    exportPicture_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     undo_->setShortcuts(QKeySequence::Undo);
     // Ctrl+Y redoes in many programs besides the desktop's own Ctrl+Shift+Z.
     redo_->setShortcuts(keysFor(QKeySequence::Redo, Qt::CTRL | Qt::Key_Y));
     open_->setToolTip(QStringLiteral("Open a composition file"));
+    save_->setToolTip(QStringLiteral("Save the composition to its file"));
     saveAs_->setToolTip(QStringLiteral("Save the composition to a file"));
+    copyPicture_->setToolTip(QStringLiteral("Copy the picture on display to the clipboard"));
+    exportPicture_->setToolTip(QStringLiteral("Write the picture on display to a PNG or BMP file"));
 
     undo_->setEnabled(stack.canUndo());
     redo_->setEnabled(stack.canRedo());
@@ -54,5 +77,21 @@ CompositionMenu::CompositionMenu(const QUndoStack& stack, QWidget* window)
             [this](const QString& step) { undo_->setText(stepText("&Undo", step)); });
     connect(&stack, &QUndoStack::redoTextChanged, redo_,
             [this](const QString& step) { redo_->setText(stepText("&Redo", step)); });
-    window->addActions({open_, saveAs_, undo_, redo_});
+    window->addActions({open_, save_, saveAs_, copyPicture_, exportPicture_, undo_, redo_});
+    showRecent({});
+}
+
+void CompositionMenu::showRecent(const QStringList& paths)
+{
+    recent_->clear();
+    for (const QString& path : paths) {
+        QAction* entry = recent_->addAction(literal(MessageText(path)));
+        entry->setEnabled(QFileInfo(path).isFile());
+        connect(entry, &QAction::triggered, this, [this, path] { emit recentChosen(path); });
+    }
+    if (!paths.isEmpty())
+        recent_->addSeparator();
+    QAction* clear = recent_->addAction(QStringLiteral("&Clear"));
+    clear->setEnabled(!paths.isEmpty());
+    connect(clear, &QAction::triggered, this, &CompositionMenu::recentCleared);
 }

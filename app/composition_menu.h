@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QMenu>
+#include <QStringList>
 
 class QUndoStack;
 
-// The window's composition commands as actions, each with its shortcut and a
-// name that a screen reader speaks, and the context menu that offers them.
-// Undo and Redo follow the undo stack: they name the step ("Undo Move
-// Rect#3") and are disabled when there is none.
+// The window's commands beyond its buttons as actions, each with its shortcut
+// and a name that a screen reader speaks, and the context menu that offers
+// them. Undo and Redo follow the undo stack: they name the step ("Undo Move
+// Rect#3") and are disabled when there is none. "Open Recent" lists the
+// files it is given, a missing one disabled.
 class CompositionMenu : public QMenu {
     Q_OBJECT
 
@@ -17,13 +19,28 @@ public:
     CompositionMenu(const QUndoStack& stack, QWidget* window);
 
     QAction* openAction() const { return open_; }
+    QMenu* recentMenu() const { return recent_; }
+    QAction* saveAction() const { return save_; }
     QAction* saveAsAction() const { return saveAs_; }
+    QAction* copyPictureAction() const { return copyPicture_; }
+    QAction* exportPictureAction() const { return exportPicture_; }
     QAction* undoAction() const { return undo_; }
     QAction* redoAction() const { return redo_; }
 
+    // Fills "Open Recent" with these paths, newest first, and "Clear".
+    void showRecent(const QStringList& paths);
+
+signals:
+    void recentChosen(const QString& path);
+    void recentCleared();
+
 private:
     QAction* open_;
+    QMenu* recent_;
+    QAction* save_;
     QAction* saveAs_;
+    QAction* copyPicture_;
+    QAction* exportPicture_;
     QAction* undo_;
     QAction* redo_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/application_title.h"
 #include "files/atomic_file.h"
+#include "files/message_text.h"
 #include "graphics/color.h"
 
 #include <QDir>
@@ -25,6 +26,14 @@ QString WindowErrorText(const std::exception& error)
         return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(QDir::toNativeSeparators(fileError->path()));
     }
     return QString::fromUtf8(error.what());
+}
+
+std::runtime_error WriteFailure(const QString& sentence, const FileWriteError& error)
+{
+    const QString cause =
+        error.reason().isEmpty() ? QStringLiteral("the file could not be written") : error.reason();
+    return std::runtime_error(
+        sentence.arg(MessageText(QDir::toNativeSeparators(error.path())), MessageText(cause)).toStdString());
 }
 
 void HandlerGuard::reportError(const QString& message) noexcept

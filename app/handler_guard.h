@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 // The full stop the error box adds: only when the message's last character
@@ -16,6 +17,12 @@ QString ErrorBoxText(const QString& message);
 // platform for a zero divisor and for files that cannot be written, the
 // error's own message for anything else.
 QString WindowErrorText(const std::exception& error);
+
+class FileWriteError;
+// A failed write of the window's own file commands, told in one English
+// sentence: `sentence` holds %1 for the file and %2 for the cause. The
+// picture's Save keeps the German texts above.
+std::runtime_error WriteFailure(const QString& sentence, const FileWriteError& error);
 
 // Told when one user event starts and ends: the outermost run() of the guard,
 // with every handler run nested inside it. The undo history watches here, so

@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -17,6 +16,13 @@ QAccessibleInterface* pictureViewAccessible(const QString& className, QObject* o
 }
 
 }  // namespace
+
+QImage PictureImage(const Picture& picture)
+{
+    return QImage(reinterpret_cast<const uchar*>(picture.bits()), picture.width(), picture.height(),
+                  static_cast<qsizetype>(picture.width()) * static_cast<qsizetype>(sizeof(Pixel)),
+                  QImage::Format_RGB32);
+}
 
 PictureView::PictureView(int pictureWidth, int pictureHeight, QWidget* parent)
     : QWidget(parent), picture_(pictureWidth, pictureHeight), surface_(picture_)
@@ -35,10 +41,7 @@ void PictureView::paintEvent(QPaintEvent* event)
         painter.fillRect(event->rect(), palette().window());
     if (picture_.isEmpty())
         return;
-    // The pixels are already in QImage's RGB32 layout: wrap them, no conversion.
-    const QImage image(reinterpret_cast<const uchar*>(picture_.bits()), picture_.width(), picture_.height(),
-                       static_cast<qsizetype>(picture_.width()) * static_cast<qsizetype>(sizeof(Pixel)),
-                       QImage::Format_RGB32);
+    const QImage image = PictureImage(picture_);
     // Logical pixels: under display scaling the painter enlarges the picture,
     // and without SmoothPixmapTransform it repeats pixels instead of blending them.
     const QRect area = event->rect() & image.rect();

@@ -3,9 +3,14 @@
 #include "graphics/picture.h"
 #include "graphics/raster_surface.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <utility>
+
+// The picture's pixels as a QImage that shares them, without a copy: they are
+// already in QImage's RGB32 layout. Valid while the picture is unchanged.
+QImage PictureImage(const Picture& picture);
 
 // The image control: owns the display picture and its drawing surface, and
 // shows the picture pixel for pixel at its top-left corner. Under display

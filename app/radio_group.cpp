@@ -5,11 +5,41 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// QAbstractButton hands the Tab stop of an exclusive group to whichever item
+// takes the focus, also one that is not selected (after Undo, say); the group
+// then gives it back to its selected item.
+class GroupItem final : public QRadioButton {
+public:
+    GroupItem(const QString& text, QWidget* parent, std::function<void()> focusTaken)
+        : QRadioButton(text, parent), focusTaken_(std::move(focusTaken))
+    {
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QRadioButton::focusInEvent(event);
+        focusTaken_();
+    }
+
+private:
+    std::function<void()> focusTaken_;
+};
+
+}  // namespace
+
 RadioGroup::RadioGroup(const QString& caption, const std::vector<std::string_view>& items, QWidget* parent)
     : GroupBox(caption, parent), group_(new QButtonGroup(this))
 {
     for (const std::string_view text : items) {
-        auto* item = new QRadioButton(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), this);
+        auto* item = new GroupItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), this,
+                                   [this] { makeSelectedItemTheTabStop(); });
         group_->addButton(item, static_cast<int>(items_.size()));
         items_.push_back(item);
     }
@@ -34,11 +64,16 @@ bool RadioGroup::setItemIndex(int index)
 {
     if (index < 0 || index >= static_cast<int>(items_.size()) || index == ItemIndex())
         return false;
+    const bool focusInGroup = std::any_of(items_.begin(), items_.end(), [](QRadioButton* item) { return item->hasFocus(); });
+    QRadioButton* selected = items_[static_cast<std::size_t>(index)];
     {
         const QSignalBlocker blocker(group_);
-        items_[static_cast<std::size_t>(index)]->setChecked(true);
+        selected->setChecked(true);
     }
     makeSelectedItemTheTabStop();
+    // As the user's choice would: the focus moves with the selection.
+    if (focusInGroup)
+        selected->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

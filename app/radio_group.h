@@ -20,7 +20,8 @@ public:
     int ItemIndex() const;
     // Selects the item and emits nothing; true when the selection changed, so
     // that the caller can run what a change runs, inside its own step. An
-    // index outside the items changes nothing.
+    // index outside the items changes nothing. When an item has the focus, the
+    // selected item takes it, as after the user's choice.
     bool setItemIndex(int index);
     QRadioButton* item(int index) const;
 

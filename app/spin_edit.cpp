@@ -77,7 +77,12 @@ std::int32_t SpinEdit::Value() const
 
 bool SpinEdit::setValue(std::int64_t value)
 {
-    const QString shown = QString::number(std::clamp<std::int64_t>(value, MinValue, MaxValue));
+    return showValue(static_cast<std::int32_t>(std::clamp<std::int64_t>(value, MinValue, MaxValue)));
+}
+
+bool SpinEdit::showValue(std::int32_t value)
+{
+    const QString shown = QString::number(value);
     if (shown == text())
         return false;
     setText(shown);

@@ -29,6 +29,10 @@ public:
     // when that changed the text, so that the caller can run what a change
     // runs, inside its own step.
     bool setValue(std::int64_t value);
+    // Shows exactly `value`, also outside MinValue..MaxValue, and emits
+    // nothing; true when that changed the text. A record loaded from a file
+    // may hold such a value, and showing it must not change it.
+    bool showValue(std::int32_t value);
 
 signals:
     // Every change the user makes: typing, deleting, cutting, pasting, the

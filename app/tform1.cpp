@@ -2,6 +2,7 @@
 
 #include "app/application_title.h"
 #include "model/composition.h"
+#include "render/back_color.h"
 #include "render/overlay.h"
 
 #include <QCloseEvent>
@@ -88,12 +89,11 @@ void describeForScreenReaders(const TForm1& form)
 
 }  // namespace
 
-TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
+TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint),
       SavePictureDialog1(dialogs),
       ColorDialog1(dialogs),
-      state_(state),
       dialogs_(dialogs),
       guard_(dialogs),
       history_([this] { return currentComposition(); },
@@ -112,6 +112,7 @@ TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
 
     createControls();
     wireEvents();
+    followDocument();
     setTabOrder();
     watchForSessionEnd();
     guard_.run([this] { FormCreate(this); });
@@ -137,8 +138,7 @@ void TForm1::createControls()
     Image1 = place(new PictureView(PictureSize, PictureSize, this), 8, 8, PictureSize, PictureSize);
 
     Label10 = makeColorLabel("Back Color", this, 528, 360, 100, 18);
-    Label10->setColor(0x000000);
-    Label10->setTextColor(0xFFFFFF);
+    ShowColorInLabel(Label10, document_.BackColor());
 
     ComboBox1 = place(new QComboBox(this), 520, 8, 121, 21);
     Button1 = makeButton("New", this, 520, 32, 57, 25);
@@ -210,6 +210,31 @@ void TForm1::wireEvents()
     connectHandler(Button7, &QPushButton::clicked, &TForm1::Button7Click);
 }
 
+void TForm1::followDocument()
+{
+    const auto showEntries = [this] {
+        ComboBox1->clear();
+        for (int slot = 0; slot < document_.RectCount(); ++slot)
+            ComboBox1->addItem(document_.name(slot));
+        ComboBox1->setCurrentIndex(document_.selection());
+    };
+    connect(&document_, &CompositionDocument::recordsReplaced, this, showEntries);
+    // Adding to an empty list would select the new entry, removing the
+    // selected one would select a neighbour: the list shows the document's
+    // selection, as setting a list's selection from code runs no handler.
+    connect(&document_, &CompositionDocument::recordAppended, this, [this](int slot) {
+        ComboBox1->insertItem(slot, document_.name(slot));
+        ComboBox1->setCurrentIndex(document_.selection());
+    });
+    connect(&document_, &CompositionDocument::recordRemoved, this, [this](int slot) {
+        ComboBox1->removeItem(slot);
+        ComboBox1->setCurrentIndex(document_.selection());
+    });
+    connect(&document_, &CompositionDocument::selectionChanged, ComboBox1, &QComboBox::setCurrentIndex);
+    connect(&document_, &CompositionDocument::backColorChanged, this,
+            [this](TColor color) { ShowColorInLabel(Label10, color); });
+}
+
 // SpinEdit3 and SpinEdit4 come after the whole group box; the style group is
 // one stop, at its selected item.
 void TForm1::setTabOrder()
@@ -237,19 +262,18 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormCreate(QObject*)
 {
-    state_.MemoryImage = Picture();
-    state_.BackgroundImage = Picture();
+    pictures_.MemoryImage = Picture();
+    pictures_.BackgroundImage = Picture();
     Image1->changePicture([this](RasterSurface& display) {
-        FillWithBackColor(display, BackColor());
-        SetUpOverlayFont(display, BackColor());
+        FillWithBackColor(display, document_.BackColor());
+        SetUpOverlayFont(display, document_.BackColor());
     });
-    state_.MemoryImage = Image1->picture();
-    state_.BackgroundImage = Image1->picture();
-    state_.RectCount = 0;
+    pictures_.MemoryImage = Image1->picture();
+    pictures_.BackgroundImage = Image1->picture();
 }
 
 void TForm1::FormDestroy(QObject*)
 {
-    state_.MemoryImage = Picture();
-    state_.BackgroundImage = Picture();
+    pictures_.MemoryImage = Picture();
+    pictures_.BackgroundImage = Picture();
 }

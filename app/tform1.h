@@ -1,21 +1,22 @@
 #pragma once
 
 #include "app/color_label.h"
+#include "app/composition_document.h"
 #include "app/composition_history.h"
 #include "app/dialog_components.h"
-#include "app/group_box.h"
 #include "app/dialogs.h"
+#include "app/group_box.h"
 #include "app/handler_guard.h"
 #include "app/picture_view.h"
 #include "app/radio_group.h"
+#include "app/recent_compositions.h"
 #include "app/spin_edit.h"
-#include "model/composition_state.h"
+#include "app/window_pictures.h"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class CompositionMenu;
@@ -28,13 +29,14 @@ enum class CloseAction { Close, StayOpen };
 
 // The main window. It holds its controls under the project's names (Button1,
 // SpinEdit1, ...; each declaration says its caption) and routes their events
-// to the handlers named after control and event; the composition it works on
-// is owned by the caller and outlives the window.
+// to the handlers named after control and event. The handlers change the
+// composition through its document; the list, the "Back Color" label and the
+// overlay show the document.
 class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    explicit TForm1(Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The controls, top left to bottom right as the window shows them (the
@@ -107,18 +109,24 @@ public:
     void Button7Click(QObject* Sender);
 
     // Routines the handlers share (tform1_editing.cpp, tform1_render.cpp).
-    void ShowColorInLabel(ColorLabel* label, TColor colour);
+    void ShowColorInLabel(ColorLabel* label, TColor color);
     void ShowRectInControls(GradientRect record);
+    void RedrawOverlay();
     void RenderAllToMemory();
     void ReportDone();
 
-    // The background colour is the colour of the "Back Color" label.
-    TColor BackColor() const { return Label10->color(); }
+    // The composition being edited, and the pictures and flags of the window.
+    const CompositionDocument& document() const { return document_; }
+    const WindowPictures& pictures() const { return pictures_; }
 
-    // Composition files and undo (tform1_files.cpp, tform1_history.cpp):
-    // Open…, Save Composition As…, Undo and Redo, each also in the context menu.
-    void openCompositionCommand();
-    void saveCompositionAsCommand();
+    // The context menu's commands, each with its key: composition files
+    // (tform1_files.cpp), the picture for other programs (tform1_export.cpp)
+    // and undo (tform1_history.cpp).
+    void openCompositionCommand();        // "Open…"
+    void saveCompositionCommand();        // "Save Composition"
+    void saveCompositionAsCommand();      // "Save Composition As…"
+    void copyPictureCommand();            // "Copy Picture"
+    void exportPictureCommand();          // "Export Picture As…"
     void undoCommand();
     void redoCommand();
     // Opens a composition file given on the command line or dropped on the
@@ -130,8 +138,8 @@ public:
     const QUndoStack& undoStack() const { return history_.stack(); }
     const CompositionMenu& compositionMenu() const { return *menu_; }
 
-    // The window's composition as one value, and showing one again exactly,
-    // without running the controls' change handlers.
+    // The document and what the controls show of it as one value, and
+    // showing one again exactly, without running the controls' change handlers.
     WindowComposition currentComposition() const;
     void showComposition(const WindowComposition& shown);
 
@@ -151,19 +159,24 @@ private:
 
     void createControls();
     void wireEvents();
+    // The list and the "Back Color" label show the document.
+    void followDocument();
     void setTabOrder();
     // The user's events: `signal` of `control` runs `handler` inside the handler guard.
     template <typename Control, typename Signal>
     void connectHandler(Control* control, Signal signal, Handler handler);
-    void setBoxValue(SpinEdit* box, std::int64_t value, Handler handler);
+    void setBoxValue(SpinEdit* box, std::int32_t value, Handler handler);
 
-    int selectedSlot() const;
-    void editSelectedRecord(const char* step, std::optional<int> box, const std::function<void(GradientRect&)>& edit);
-    void chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour);
-    void showBackColor(TColor colour);
+    int selectedSlot() const { return document_.selection(); }
+    template <typename Edit>
+    void editSelectedRecord(const char* step, std::optional<int> box, Edit edit);
+    void chooseRecordColor(ColorLabel* label, TColor GradientRect::*color,
+                           void (CompositionDocument::*setColor)(int, TColor));
+    void showBackColor();
     void renderAllRecords(RasterSurface& display) const;
     void showMemoryImage();
-    void redrawOverlay();
+    // The window's events that are no command: the Menu key and drops on the
+    // list and the boxes, and the end of the desktop session (tform1_events.cpp).
     void watchForSessionEnd();
 
     // Names the running event's undo step after the selected list entry.
@@ -178,14 +191,20 @@ private:
     bool showKeyboardMenu(QObject* watched, QEvent* event);
 
     // Composition files, the title and the unsaved-changes question (tform1_files.cpp).
+    enum class UnsavedWork { AttachedFileOnly, AnyComposition };
     void openComposition(const QString& path);
+    static void refuseSpecialFile(const QString& path);
     void showOpenedComposition(const Composition& opened);
-    bool settleUnsavedComposition();
+    bool settleUnsavedComposition(UnsavedWork work);
     bool takeCompositionDrop(QEvent* event);
+    bool chooseAndSaveComposition();
     void saveComposition(const QString& path);
+    // The attached file, or the composition file just opened or saved.
+    void attachComposition(const QString& path);
     void updateTitle();
 
-    CompositionState& state_;
+    CompositionDocument document_;
+    WindowPictures pictures_;
     Dialogs& dialogs_;
     HandlerGuard guard_;
     bool sessionEnding_ = false;
@@ -193,6 +212,7 @@ private:
     CompositionHistory history_;
     // A child of the window; its actions carry the shortcuts.
     CompositionMenu* menu_ = nullptr;
+    RecentCompositions recent_;
     // The attached composition file: the one opened or saved last.
     QString compositionPath_;
 };

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 
-#include <span>
 
 namespace {
 
@@ -19,22 +18,20 @@ QString numbered(const char* prefix, int number)
 
 void TForm1::Button1Click(QObject*)
 {
-    if (state_.RectCount >= RectSlotCount) {
+    if (document_.RectCount() >= RectSlotCount) {
         dialogs_.messageBox({QStringLiteral("All %1 rectangles are in use. Remove one before adding another.")
                                  .arg(RectSlotCount),
                              QString::fromUtf8(ApplicationTitle), QMessageBox::Information, QMessageBox::Ok,
                              QMessageBox::Ok});
         return;
     }
-    const std::uint8_t n = state_.RectCount;
+    const int n = document_.RectCount();
     history_.nameStep(numbered("New Rect#", n));
-    ComboBox1->addItem(numbered("Rect#", n));
-    state_.RectTable[n] = DefaultRect();
-    ComboBox1->setCurrentIndex(n);
-    ShowRectInControls(state_.RectTable[n]);
+    document_.appendRecord(numbered("Rect#", n), DefaultRect());
+    document_.select(n);
+    ShowRectInControls(document_.RectTable()[n]);
     GroupBox1->setTitle(numbered("Rec #", n));
-    state_.RectCount = static_cast<std::uint8_t>(n + 1);
-    redrawOverlay();
+    RedrawOverlay();
 }
 
 void TForm1::Button2Click(QObject*)
@@ -47,77 +44,68 @@ void TForm1::Button2Click(QObject*)
     if (i < 0)
         return;
     nameStepOnSelected("Remove");
-    for (int slot = i + 1; slot < state_.RectCount; ++slot)
-        state_.RectTable[slot - 1] = state_.RectTable[slot];
-    ComboBox1->removeItem(i);
-    // The list would select a neighbour; a removal leaves nothing selected.
-    ComboBox1->setCurrentIndex(-1);
-    state_.RectCount = static_cast<std::uint8_t>(state_.RectCount - 1);
+    // The display keeps the removed outline until the next redraw.
+    document_.removeRecord(i);
 }
 
+// The user has chosen an entry; the list already shows it.
 void TForm1::ComboBox1Change(QObject*)
 {
+    document_.select(ComboBox1->currentIndex());
     const int i = selectedSlot();
-    // Loading brings a record's values outside 0..500 into range.
     nameStepOnSelected("Select");
-    ShowRectInControls(state_.RectTable.at(static_cast<std::size_t>(i)));
+    ShowRectInControls(document_.RectTable()[static_cast<std::size_t>(i)]);
     GroupBox1->setTitle(numbered("Rec #", i));
-    redrawOverlay();
+    RedrawOverlay();
 }
 
 void TForm1::SpinEdit1Change(QObject*)
 {
-    editSelectedRecord("Move", 0, [this](GradientRect& record) {
-        record.Left = SpinEdit1->Value();
-        record.Right = AddWrapping(SpinEdit3->Value(), record.Left);
-    });
+    editSelectedRecord("Move", 0, [this](int slot) { document_.moveRecordLeft(slot, SpinEdit1->Value()); });
 }
 
 void TForm1::SpinEdit2Change(QObject*)
 {
-    editSelectedRecord("Move", 1, [this](GradientRect& record) {
-        record.Top = SpinEdit2->Value();
-        record.Bottom = AddWrapping(SpinEdit4->Value(), record.Top);
-    });
+    editSelectedRecord("Move", 1, [this](int slot) { document_.moveRecordTop(slot, SpinEdit2->Value()); });
 }
 
 void TForm1::SpinEdit3Change(QObject*)
 {
-    editSelectedRecord("Resize", 2,
-                       [this](GradientRect& record) { record.Right = AddWrapping(SpinEdit3->Value(), record.Left); });
+    editSelectedRecord("Resize", 2, [this](int slot) { document_.setRecordWidth(slot, SpinEdit3->Value()); });
 }
 
 void TForm1::SpinEdit4Change(QObject*)
 {
-    editSelectedRecord("Resize", 3,
-                       [this](GradientRect& record) { record.Bottom = AddWrapping(SpinEdit4->Value(), record.Top); });
+    editSelectedRecord("Resize", 3, [this](int slot) { document_.setRecordHeight(slot, SpinEdit4->Value()); });
 }
 
 void TForm1::RadioGroup1Click(QObject*)
 {
-    editSelectedRecord("Restyle", std::nullopt, [this](GradientRect& record) {
-        record.Style = static_cast<std::uint8_t>(RadioGroup1->ItemIndex());
+    editSelectedRecord("Restyle", std::nullopt, [this](int slot) {
+        document_.setRecordStyle(slot, static_cast<std::uint8_t>(RadioGroup1->ItemIndex()));
     });
 }
 
 void TForm1::Label6Click(QObject*)
 {
-    chooseRecordColor(Label6, &GradientRect::FromColor);
+    chooseRecordColor(Label6, &GradientRect::FromColor, &CompositionDocument::setRecordFromColor);
 }
 
 void TForm1::Label7Click(QObject*)
 {
-    chooseRecordColor(Label7, &GradientRect::ToColor);
+    chooseRecordColor(Label7, &GradientRect::ToColor, &CompositionDocument::setRecordToColor);
 }
 
-void TForm1::ShowColorInLabel(ColorLabel* label, TColor colour)
+void TForm1::ShowColorInLabel(ColorLabel* label, TColor color)
 {
-    label->setColor(colour);
-    label->setTextColor(InvertColor(colour));
+    label->setColor(color);
+    label->setTextColor(InvertColor(color));
 }
 
 // The record arrives as a copy: the handlers that the changed controls run
-// write into the table meanwhile, and must not change what is loaded.
+// write into the document meanwhile, and must not change what is loaded.
+// The boxes show what the record holds, also a value outside 0..500 that a
+// composition file brought: loading shows a record and never changes it.
 void TForm1::ShowRectInControls(GradientRect record)
 {
     setBoxValue(SpinEdit1, record.Left, &TForm1::SpinEdit1Change);
@@ -133,50 +121,47 @@ void TForm1::ShowRectInControls(GradientRect record)
 // A change that code makes runs the control's handler as the user's change
 // would, but directly, nested in the running handler: an error in it ends
 // the running handler too.
-void TForm1::setBoxValue(SpinEdit* box, std::int64_t value, Handler handler)
+void TForm1::setBoxValue(SpinEdit* box, std::int32_t value, Handler handler)
 {
-    if (box->setValue(value))
+    if (box->showValue(value))
         (this->*handler)(box);
-}
-
-int TForm1::selectedSlot() const
-{
-    return ComboBox1->currentIndex();
 }
 
 // `step` names the undo step; `box` (0..3 for X, Y, W, H) lets successive
 // edits of one box merge into one step.
-void TForm1::editSelectedRecord(const char* step, std::optional<int> box,
-                                const std::function<void(GradientRect&)>& edit)
+template <typename Edit>
+void TForm1::editSelectedRecord(const char* step, std::optional<int> box, Edit edit)
 {
     const int i = selectedSlot();
     if (i < 0)
         return;
     nameStepOnSelected(step, box);
-    edit(state_.RectTable.at(static_cast<std::size_t>(i)));
-    redrawOverlay();
+    edit(i);
+    RedrawOverlay();
 }
 
-void TForm1::chooseRecordColor(ColorLabel* label, TColor GradientRect::*colour)
+void TForm1::chooseRecordColor(ColorLabel* label, TColor GradientRect::*color,
+                               void (CompositionDocument::*setColor)(int, TColor))
 {
     const int i = selectedSlot();
     if (i < 0)
         return;
     nameStepOnSelected("Recolor");
-    GradientRect& record = state_.RectTable.at(static_cast<std::size_t>(i));
-    ColorDialog1.Color = record.*colour;
+    ColorDialog1.Color = document_.RectTable()[static_cast<std::size_t>(i)].*color;
     if (!ColorDialog1.Execute())
         return;
-    record.*colour = ColorDialog1.Color;
+    (document_.*setColor)(i, ColorDialog1.Color);
     ShowColorInLabel(label, ColorDialog1.Color);
-    redrawOverlay();
+    RedrawOverlay();
 }
 
-void TForm1::redrawOverlay()
+// The overlay's font and colours come from the document each time, so
+// nothing depends on which routine drew last.
+void TForm1::RedrawOverlay()
 {
     Image1->changePicture([this](RasterSurface& display) {
-        RedrawOverlay(display, state_.BackgroundImage,
-                      std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount), BackColor());
+        SetUpOverlayFont(display, document_.BackColor());
+        ::RedrawOverlay(display, pictures_.BackgroundImage, document_.composition());
     });
     emit overlayRedrawn();
 }

@@ -1,23 +1,31 @@
 #include "app/application_title.h"
+#include "app/composition_menu.h"
 #include "app/tform1.h"
 
+#include "files/atomic_file.h"
 #include "files/composition_file.h"
+#include "files/message_text.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace {
 
 const QStringList CompositionFilters = {QStringLiteral("Veltrane compositions (*.veltrane)"),
                                         QStringLiteral("All files (*)")};
 
-QString fileNameOf(const QString& path)
+// A file's name as the title and the questions show it: one line, whatever
+// bytes the name holds.
+QString shownFileName(const QString& path)
 {
-    return QFileInfo(path).fileName();
+    return MessageText(QFileInfo(path).fileName());
 }
 
 // The one composition file a drag carries, or nothing.
@@ -35,7 +43,7 @@ std::optional<QString> droppedComposition(const QMimeData* data)
 
 void TForm1::openCompositionCommand()
 {
-    if (!settleUnsavedComposition())
+    if (!settleUnsavedComposition(UnsavedWork::AnyComposition))
         return;
     const std::optional<QString> path = dialogs_.chooseFile({FileDialogRequest::Purpose::Open,
                                                              QStringLiteral("Open Composition"), compositionPath_,
@@ -44,78 +52,120 @@ void TForm1::openCompositionCommand()
         openComposition(*path);
 }
 
+void TForm1::saveCompositionCommand()
+{
+    if (compositionPath_.isEmpty())
+        chooseAndSaveComposition();
+    else
+        saveComposition(compositionPath_);
+}
+
 void TForm1::saveCompositionAsCommand()
+{
+    chooseAndSaveComposition();
+}
+
+void TForm1::openCompositionFile(const QString& path)
+{
+    guard_.run([&] {
+        if (settleUnsavedComposition(UnsavedWork::AnyComposition))
+            openComposition(path);
+    });
+}
+
+// The file is read whole before anything changes, so a file that cannot be
+// read leaves the window as it was. The opened composition starts a history
+// of its own: nothing from before it can be undone into the file's name.
+void TForm1::openComposition(const QString& path)
+{
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    refuseSpecialFile(absolutePath);
+    const Composition opened = ReadCompositionFile(absolutePath);
+    showOpenedComposition(opened);
+    history_.startAfresh();
+    attachComposition(absolutePath);
+}
+
+// Only regular files are opened: reading a pipe or a device could wait for
+// ever, and the window would stop answering meanwhile.
+void TForm1::refuseSpecialFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists() && !file.isFile())
+        throw CompositionFileError(
+            QStringLiteral("%1: not a regular file; Veltrane opens composition files, not folders, pipes or devices")
+                .arg(MessageText(QDir::toNativeSeparators(path)))
+                .toStdString());
+}
+
+// The first record chosen in the list, over the background the composition
+// brings, as "Back Color" shows it. Showing the record writes nothing back:
+// the composition stays exactly as the file has it.
+void TForm1::showOpenedComposition(const Composition& opened)
+{
+    document_.replace(opened, opened.rectangles.empty() ? -1 : 0);
+    showBackColor();
+    if (!opened.rectangles.empty()) {
+        ShowRectInControls(document_.RectTable()[0]);
+        GroupBox1->setTitle(QStringLiteral("Rec #0"));
+    }
+    RedrawOverlay();
+}
+
+// True when the caller may go on: nothing unsaved, the changes saved, or the
+// user chose to drop them. Closing asks only for an attached file; opening
+// another composition asks for one that was never saved, too, since the
+// opened file's history replaces its undo steps. A failed save throws, which
+// ends the caller.
+bool TForm1::settleUnsavedComposition(UnsavedWork work)
+{
+    if (history_.isSaved() || (compositionPath_.isEmpty() && work == UnsavedWork::AttachedFileOnly))
+        return true;
+    const QString text = compositionPath_.isEmpty()
+                             ? QStringLiteral("The composition has unsaved changes. Save them now?")
+                             : QStringLiteral("The composition %1 has unsaved changes. Save them now?")
+                                   .arg(shownFileName(compositionPath_));
+    const MessageBoxRequest question{text, QStringLiteral("Composition Warning"), QMessageBox::Warning,
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
+    const QMessageBox::StandardButton answer = dialogs_.messageBox(question);
+    if (answer == QMessageBox::Yes) {
+        if (compositionPath_.isEmpty())
+            return chooseAndSaveComposition();
+        saveComposition(compositionPath_);
+    }
+    return answer == QMessageBox::Yes || answer == QMessageBox::No;
+}
+
+// False when the user cancelled the dialog.
+bool TForm1::chooseAndSaveComposition()
 {
     const std::optional<QString> path = dialogs_.chooseFile(
         {FileDialogRequest::Purpose::Save, QStringLiteral("Save Composition As"), compositionPath_,
          CompositionFilters, QString::fromLatin1(CompositionFileSuffix)});
     if (path)
         saveComposition(*path);
+    return path.has_value();
 }
 
-void TForm1::openCompositionFile(const QString& path)
-{
-    guard_.run([&] {
-        if (settleUnsavedComposition())
-            openComposition(path);
-    });
-}
-
-// The file is read whole before anything changes, so a file that cannot be
-// read leaves the window as it was. Opening is one undo step, and the
-// composition as opened is the saved one.
-void TForm1::openComposition(const QString& path)
-{
-    const Composition opened = ReadCompositionFile(path);
-    history_.nameStep(QStringLiteral("Open ") + fileNameOf(path));
-    showOpenedComposition(opened);
-    history_.recordStepNow();
-    compositionPath_ = path;
-    history_.markSaved();
-    updateTitle();
-}
-
-// As if the records had been added and the first one chosen in the list,
-// over the background the composition brings, as "Back Color" shows it.
-void TForm1::showOpenedComposition(const Composition& opened)
-{
-    ComboBox1->clear();
-    for (std::size_t slot = 0; slot < opened.rectangles.size(); ++slot) {
-        ComboBox1->addItem(QString::fromStdString(opened.rectangles[slot].name));
-        state_.RectTable.at(slot) = opened.rectangles[slot].record;
-    }
-    state_.RectCount = static_cast<std::uint8_t>(opened.rectangles.size());
-    showBackColor(opened.background);
-    if (!opened.rectangles.empty()) {
-        ComboBox1->setCurrentIndex(0);
-        ShowRectInControls(state_.RectTable[0]);
-        GroupBox1->setTitle(QStringLiteral("Rec #0"));
-    }
-    redrawOverlay();
-}
-
-// True when the caller may go on: nothing unsaved, the changes saved, or the
-// user chose to drop them. A failed save throws, which ends the caller.
-bool TForm1::settleUnsavedComposition()
-{
-    if (compositionPath_.isEmpty() || history_.isSaved())
-        return true;
-    const MessageBoxRequest question{
-        QStringLiteral("The composition %1 has unsaved changes. Save them now?").arg(fileNameOf(compositionPath_)),
-        QStringLiteral("Composition Warning"), QMessageBox::Warning,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
-    const QMessageBox::StandardButton answer = dialogs_.messageBox(question);
-    if (answer == QMessageBox::Yes)
-        saveComposition(compositionPath_);
-    return answer == QMessageBox::Yes || answer == QMessageBox::No;
-}
-
+// Not the picture's Save: its failure is told in a sentence of its own.
 void TForm1::saveComposition(const QString& path)
 {
-    WriteCompositionFile(currentComposition().composition, path);
-    compositionPath_ = path;
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    try {
+        WriteCompositionFile(document_.composition(), absolutePath);
+    } catch (const FileWriteError& error) {
+        throw WriteFailure(QStringLiteral("The composition could not be saved as %1: %2"), error);
+    }
     history_.markSaved();
+    attachComposition(absolutePath);
+}
+
+void TForm1::attachComposition(const QString& path)
+{
+    compositionPath_ = path;
     updateTitle();
+    recent_.add(path);
+    menu_->showRecent(recent_.paths());
 }
 
 // Formed here rather than by Qt's "[*]" and display name, so that the title
@@ -128,7 +178,7 @@ void TForm1::updateTitle()
         return;
     }
     const QString marker = history_.isSaved() ? QString() : QStringLiteral("*");
-    setWindowTitle(marker + fileNameOf(compositionPath_) + QStringLiteral(" — ") + program);
+    setWindowTitle(marker + shownFileName(compositionPath_) + QStringLiteral(" — ") + program);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

@@ -19,14 +19,13 @@ void showColors(ColorLabel* label, LabelColors colors)
 
 }  // namespace
 
+// The composition comes from the document; the view record is what the
+// controls show of their own.
 WindowComposition TForm1::currentComposition() const
 {
     WindowComposition current;
-    current.composition.background = BackColor();
-    for (int slot = 0; slot < state_.RectCount; ++slot)
-        current.composition.rectangles.push_back(
-            {ComboBox1->itemText(slot).toStdString(), state_.RectTable[static_cast<std::size_t>(slot)]});
-    current.view.selection = selectedSlot();
+    current.composition = document_.composition();
+    current.selection = document_.selection();
     current.view.boxTexts = {SpinEdit1->text(), SpinEdit2->text(), SpinEdit3->text(), SpinEdit4->text()};
     current.view.styleItem = RadioGroup1->ItemIndex();
     current.view.from = colorsOf(Label6);
@@ -42,15 +41,8 @@ WindowComposition TForm1::currentComposition() const
 // A new background colour is shown as "Back Color" shows it.
 void TForm1::showComposition(const WindowComposition& shown)
 {
-    const std::vector<NamedRect>& records = shown.composition.rectangles;
-    ComboBox1->clear();
-    for (std::size_t slot = 0; slot < records.size(); ++slot) {
-        ComboBox1->addItem(QString::fromStdString(records[slot].name));
-        state_.RectTable.at(slot) = records[slot].record;
-    }
-    state_.RectCount = static_cast<std::uint8_t>(records.size());
-    ComboBox1->setCurrentIndex(shown.view.selection);
-
+    const bool backgroundChanges = shown.composition.background != document_.BackColor();
+    document_.replace(shown.composition, shown.selection);
     const std::array<SpinEdit*, 4> boxes = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
     for (std::size_t box = 0; box < boxes.size(); ++box)
         boxes[box]->setText(shown.view.boxTexts[box]);
@@ -58,9 +50,9 @@ void TForm1::showComposition(const WindowComposition& shown)
     showColors(Label6, shown.view.from);
     showColors(Label7, shown.view.to);
     GroupBox1->setTitle(shown.view.groupCaption);
-    if (shown.composition.background != BackColor())
-        showBackColor(shown.composition.background);
-    redrawOverlay();
+    if (backgroundChanges)
+        showBackColor();
+    RedrawOverlay();
 }
 
 void TForm1::undoCommand()
@@ -78,6 +70,6 @@ void TForm1::redoCommand()
 void TForm1::nameStepOnSelected(const char* step, std::optional<int> box)
 {
     const int slot = selectedSlot();
-    const QString text = QString::fromUtf8(step) + QLatin1Char(' ') + ComboBox1->itemText(slot);
+    const QString text = QString::fromUtf8(step) + QLatin1Char(' ') + document_.name(slot);
     history_.nameStep(text, box ? std::optional<BoxEditKey>(BoxEditKey{*box, slot}) : std::nullopt);
 }

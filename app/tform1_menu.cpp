@@ -13,9 +13,20 @@ void TForm1::createCompositionMenu()
         connect(action, &QAction::triggered, this, [this, command] { guard_.run([&] { (this->*command)(); }); });
     };
     runGuarded(menu_->openAction(), &TForm1::openCompositionCommand);
+    runGuarded(menu_->saveAction(), &TForm1::saveCompositionCommand);
     runGuarded(menu_->saveAsAction(), &TForm1::saveCompositionAsCommand);
+    runGuarded(menu_->copyPictureAction(), &TForm1::copyPictureCommand);
+    runGuarded(menu_->exportPictureAction(), &TForm1::exportPictureCommand);
     runGuarded(menu_->undoAction(), &TForm1::undoCommand);
     runGuarded(menu_->redoAction(), &TForm1::redoCommand);
+    connect(menu_, &CompositionMenu::recentChosen, this, &TForm1::openCompositionFile);
+    connect(menu_, &CompositionMenu::recentCleared, this, [this] {
+        recent_.clear();
+        menu_->showRecent({});
+    });
+    // A file may have gone since the list was made: it shows disabled.
+    connect(menu_->recentMenu(), &QMenu::aboutToShow, this, [this] { menu_->showRecent(recent_.paths()); });
+    menu_->showRecent(recent_.paths());
 
     // Shift+F10 opens the menu from the keyboard as the Menu key does; under
     // X11 only the Menu key comes as a context menu event.

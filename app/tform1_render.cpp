@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "render/back_color.h"
 #include "render/fills.h"
 #include "render/render_records.h"
 
@@ -11,25 +12,25 @@ void TForm1::Button5Click(QObject*)
     if (i < 0)
         return;
     Image1->changePicture([this, i](RasterSurface& display) {
-        display.picture() = state_.BackgroundImage;
-        RenderRect(display, state_.RectTable.at(static_cast<std::size_t>(i)));
+        display.picture() = pictures_.BackgroundImage;
+        RenderRect(display, document_.RectTable()[static_cast<std::size_t>(i)]);
     });
 }
 
 void TForm1::Button3Click(QObject*)
 {
     Image1->changePicture([this](RasterSurface& display) {
-        FillWithBackColor(display, BackColor());
+        FillWithBackColor(display, document_.BackColor());
         renderAllRecords(display);
     });
-    state_.DisplayIsMemoryImage = false;
-    state_.BackgroundImage = Image1->picture();
+    pictures_.DisplayIsMemoryImage = false;
+    pictures_.BackgroundImage = Image1->picture();
     ReportDone();
 }
 
 void TForm1::Button6Click(QObject*)
 {
-    if (state_.MemoryImageExists) {
+    if (pictures_.MemoryImageExists) {
         const MessageBoxRequest question{QStringLiteral("Memory Image already exists! Overwrite?"),
                                          QStringLiteral("Memory Warning"), QMessageBox::Warning,
                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
@@ -37,13 +38,13 @@ void TForm1::Button6Click(QObject*)
             return;
     }
     RenderAllToMemory();
-    state_.MemoryImageSaved = false;
+    pictures_.MemoryImageSaved = false;
     ReportDone();
 }
 
 void TForm1::Button8Click(QObject*)
 {
-    if (state_.MemoryImageExists) {
+    if (pictures_.MemoryImageExists) {
         showMemoryImage();
         return;
     }
@@ -51,34 +52,33 @@ void TForm1::Button8Click(QObject*)
                          QMessageBox::Ok, QMessageBox::Ok});
 }
 
+// The label shows the new colour as the document signals it.
 void TForm1::Label10Click(QObject*)
 {
     history_.nameStep(QStringLiteral("Back Color"));
-    ColorDialog1.Color = BackColor();
+    ColorDialog1.Color = document_.BackColor();
     if (!ColorDialog1.Execute())
         return;
-    showBackColor(ColorDialog1.Color);
-    redrawOverlay();
+    document_.setBackColor(ColorDialog1.Color);
+    showBackColor();
+    RedrawOverlay();
 }
 
-// The new colour in the label, the display filled with it, the labels'
-// colour its inverse, and the plain fill as the new background snapshot.
-void TForm1::showBackColor(TColor colour)
+// The display filled with the background colour, and the plain fill as the
+// new background snapshot. The labels take their colour when the overlay is
+// drawn over it.
+void TForm1::showBackColor()
 {
-    ShowColorInLabel(Label10, colour);
-    Image1->changePicture([this](RasterSurface& display) {
-        FillWithBackColor(display, BackColor());
-        display.font.color = InvertColor(BackColor());
-    });
-    state_.BackgroundImage = Image1->picture();
+    Image1->changePicture([this](RasterSurface& display) { FillWithBackColor(display, document_.BackColor()); });
+    pictures_.BackgroundImage = Image1->picture();
 }
 
 void TForm1::RenderAllToMemory()
 {
     Image1->changePicture([this](RasterSurface& display) { renderAllRecords(display); });
-    state_.MemoryImage = Image1->picture();
-    state_.MemoryImageExists = true;
-    state_.DisplayIsMemoryImage = true;
+    pictures_.MemoryImage = Image1->picture();
+    pictures_.MemoryImageExists = true;
+    pictures_.DisplayIsMemoryImage = true;
 }
 
 void TForm1::ReportDone()
@@ -89,10 +89,10 @@ void TForm1::ReportDone()
 
 void TForm1::renderAllRecords(RasterSurface& display) const
 {
-    RenderRecords(display, std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount));
+    RenderRecords(display, document_.composition().rectangles);
 }
 
 void TForm1::showMemoryImage()
 {
-    Image1->changePicture([this](RasterSurface& display) { display.picture() = state_.MemoryImage; });
+    Image1->changePicture([this](RasterSurface& display) { display.picture() = pictures_.MemoryImage; });
 }

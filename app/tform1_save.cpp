@@ -2,14 +2,10 @@
 
 #include "files/picture_file.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
-#include <algorithm>
 
 void TForm1::Button4Click(QObject*)
 {
-    if (!state_.DisplayIsMemoryImage) {
+    if (!pictures_.DisplayIsMemoryImage) {
         const MessageBoxRequest question{
             QStringLiteral("Current Image is not Memory Image!\rSave this Image instead?\r[YES] = Save current Image\r"
                            "[NO] = Save Memory Image\r[CANCEL] = Save nothing"),
@@ -24,7 +20,7 @@ void TForm1::Button4Click(QObject*)
     if (!SavePictureDialog1.Execute())
         return;
     SavePictureFile(Image1->picture(), SavePictureDialog1.FileName);
-    state_.MemoryImageSaved = true;
+    pictures_.MemoryImageSaved = true;
     ReportDone();
 }
 
@@ -37,12 +33,12 @@ void TForm1::Button7Click(QObject*)
 // Unsaved changes to an attached composition come first, then the memory image.
 void TForm1::FormClose(QObject*, CloseAction& Action)
 {
-    if (!sessionEnding_ && !settleUnsavedComposition()) {
+    if (!sessionEnding_ && !settleUnsavedComposition(UnsavedWork::AttachedFileOnly)) {
         Action = CloseAction::StayOpen;
         return;
     }
     QMessageBox::StandardButton answer = QMessageBox::No;
-    if (state_.MemoryImageExists && !state_.MemoryImageSaved && !sessionEnding_) {
+    if (pictures_.MemoryImageExists && !pictures_.MemoryImageSaved && !sessionEnding_) {
         const MessageBoxRequest question{QStringLiteral("Memory Image not save! Save now?"),
                                          QStringLiteral("Memory Warning"), QMessageBox::Warning,
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
@@ -52,23 +48,4 @@ void TForm1::FormClose(QObject*, CloseAction& Action)
     if (answer == QMessageBox::Yes)
         Button4Click(this);
     Action = (answer == QMessageBox::Yes || answer == QMessageBox::No) ? CloseAction::Close : CloseAction::StayOpen;
-}
-
-// When the desktop session ends, the session manager has the platform send the
-// application a quit event, which then closes every window; the program agrees
-// to end without asking about the memory image.
-void TForm1::watchForSessionEnd()
-{
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
-        sessionEnding_ = true;
-    const std::array<QWidget*, 5> controls = selfHandlingControls();
-    if (std::find(controls.begin(), controls.end(), watched) != controls.end() &&
-        (showKeyboardMenu(watched, event) || takeCompositionDrop(event)))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }

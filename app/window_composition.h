@@ -15,10 +15,10 @@ struct LabelColors {
     friend bool operator==(const LabelColors&, const LabelColors&) = default;
 };
 
-// What the editing controls show, text for text: a box may hold typed text
-// that is out of range or no number at all, and undo brings that back too.
+// What the editing controls show beside the document, text for text: a box
+// may hold typed text that is out of range or no number at all, and undo
+// brings that back too.
 struct EditorView {
-    int selection = -1;
     std::array<QString, 4> boxTexts;  // X, Y, W, H
     int styleItem = 0;
     LabelColors from;
@@ -28,12 +28,13 @@ struct EditorView {
     friend bool operator==(const EditorView&, const EditorView&) = default;
 };
 
-// The window's composition as one value: the records in use with their list
-// names and the background colour, and what the editing controls show. Undo
-// and redo put a whole snapshot back; only a change of `composition` makes a
-// step.
+// One state of the window for undo: the document (the records with their
+// list names, the background colour and the selection) and what the editing
+// controls show. Undo and redo put a whole state back; only a change of
+// `composition` makes a step.
 struct WindowComposition {
     Composition composition;
+    int selection = -1;
     EditorView view;
 
     friend bool operator==(const WindowComposition&, const WindowComposition&) = default;

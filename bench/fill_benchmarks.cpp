@@ -1,7 +1,7 @@
 #include "benchmark_composition.h"
 
 #include "reference/line_by_line_fills.h"
-#include "model/composition_state.h"
+#include "render/back_color.h"
 #include "render/fills.h"
 #include "graphics/pixel_fill.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/dialogs.h"
 #include "app/tform1.h"
-#include "model/composition_state.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -33,9 +31,8 @@ public:
 // iterations, outside the timing, as it happens after the handler returns.
 void BM_SpinEditKeystroke(benchmark::State& state)
 {
-    CompositionState composition;
     SilentDialogs dialogs;
-    TForm1 form(composition, dialogs);
+    TForm1 form(dialogs);
     form.show();
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form)) {
@@ -45,7 +42,10 @@ void BM_SpinEditKeystroke(benchmark::State& state)
     for (int record = 0; record < RectSlotCount; ++record)
         form.Button1Click(form.Button1);
     const auto records = BenchmarkComposition();
-    std::copy(records.begin(), records.end(), composition.RectTable.begin());
+    WindowComposition composition = form.currentComposition();
+    for (std::size_t slot = 0; slot < composition.composition.rectangles.size(); ++slot)
+        composition.composition.rectangles[slot].record = records.at(slot);
+    form.showComposition(composition);
     form.ComboBox1->setCurrentIndex(RectSlotCount / 2);
     form.ComboBox1Change(form.ComboBox1);
     form.SpinEdit1->setFocus();

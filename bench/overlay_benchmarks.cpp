@@ -1,7 +1,7 @@
 #include "allocation_counting.h"
 #include "benchmark_composition.h"
 
-#include "model/composition_state.h"
+#include "render/back_color.h"
 #include "render/fills.h"
 #include "render/overlay.h"
 

@@ -1,39 +1,63 @@
 #include "cli/batch_render.h"
 
+#include "cli/file_descriptor.h"
 #include "cli/picture_output.h"
+#include "files/atomic_file.h"
 #include "files/composition_file.h"
+#include "files/message_text.h"
+#include "files/native_name.h"
 #include "render/render_records.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-Composition readInput(const QString& input)
+const QByteArray StandardStream = QByteArrayLiteral("-");
+
+QString inputName(const QByteArray& input)
 {
-    if (input != QLatin1String("-"))
-        return ReadCompositionFile(input);
-    QFile standardInput;
-    if (!standardInput.open(stdin, QIODevice::ReadOnly))
-        throw CompositionFileError("standard input: cannot be read");
-    // One byte more than allowed is enough to tell that it is too large.
-    const QByteArray bytes = standardInput.read(MaxCompositionFileSize + 1);
-    return ParseComposition(bytes, QStringLiteral("standard input"));
+    return input == StandardStream ? QStringLiteral("standard input") : NativeNameText(input);
 }
 
-QString inputName(const QString& input)
+CompositionFileError unreadable(const QByteArray& input, const QString& reason)
 {
-    return input == QLatin1String("-") ? QStringLiteral("standard input") : input;
+    return CompositionFileError((inputName(input) + QStringLiteral(": cannot read the file: ") + reason).toStdString());
 }
 
-QString undrawableRecord(const QString& input, const Composition& composition, std::size_t slot)
+// Read until its end: a pipe may deliver the composition in pieces.
+Composition readComposition(int descriptor, const QByteArray& input)
+{
+    return ReadCompositionFrom(descriptor, inputName(input));
+}
+
+// Opened by its bytes, since the name need not be UTF-8.
+Composition readInput(const QByteArray& input)
+{
+    if (input == StandardStream)
+        return readComposition(STDIN_FILENO, input);
+    // Opening a named pipe waits for a writer unless it is non-blocking; once
+    // open, reading one without a writer ends at once, so blocking reads are safe.
+    const FileDescriptor file(::open(input.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen())
+        throw unreadable(input, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    if (::fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw unreadable(input, QStringLiteral("is a folder"));
+    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    return readComposition(file.get(), input);
+}
+
+QString undrawableRecord(const QByteArray& input, const Composition& composition, std::size_t slot)
 {
     const NamedRect& entry = composition.rectangles.at(slot);
     return QStringLiteral("%1: rectangles[%2] (\"%3\") cannot be drawn: a %4 fill needs a %5 above 0")
@@ -44,6 +68,17 @@ QString undrawableRecord(const QString& input, const Composition& composition, s
         .arg(entry.record.Style == Vertical ? QStringLiteral("height") : QStringLiteral("width"));
 }
 
+QString writeFailure(const FileWriteError& error)
+{
+    return error.path() + QStringLiteral(": ") +
+           (error.reason().isEmpty() ? QStringLiteral("cannot be written") : error.reason());
+}
+
+void printError(const QString& message)
+{
+    std::fprintf(stderr, "veltrane-render: %s\n", MessageText(message).toUtf8().constData());
+}
+
 // Progress and errors share standard error; one lock keeps their lines whole.
 class BatchReport {
 public:
@@ -52,25 +87,33 @@ public:
     void finished(const QString& error)
     {
         const std::lock_guard lock(mutex_);
-        ++done_;
+        ++(error.isEmpty() ? written_ : failed_);
         if (showProgress_)
             std::fputs("\r\033[K", stderr);
         if (!error.isEmpty())
-            std::fprintf(stderr, "veltrane-render: %s\n", error.toLocal8Bit().constData());
+            printError(error);
         if (showProgress_)
-            std::fprintf(stderr, "%lld/%lld rendered", static_cast<long long>(done_), static_cast<long long>(total_));
+            std::fprintf(stderr, "%lld/%lld: %lld written, %lld failed", static_cast<long long>(written_ + failed_),
+                         static_cast<long long>(total_), static_cast<long long>(written_),
+                         static_cast<long long>(failed_));
         std::fflush(stderr);
     }
 
     void close()
     {
-        if (showProgress_)
-            std::fputs("\n", stderr);
+        if (!showProgress_)
+            return;
+        std::fputs("\n", stderr);
+        // The failures themselves may have scrolled away by now.
+        if (failed_ > 0)
+            std::fprintf(stderr, "veltrane-render: %lld of %lld compositions failed\n",
+                         static_cast<long long>(failed_), static_cast<long long>(total_));
     }
 
 private:
     std::mutex mutex_;
-    qsizetype done_ = 0;
+    qsizetype written_ = 0;
+    qsizetype failed_ = 0;
     qsizetype total_;
     bool showProgress_;
 };
@@ -83,18 +126,20 @@ struct Workspace {
 };
 
 // Returns an empty string when the picture was written, else the one-line
-// reason, which names the input and, for a record that cannot be drawn, the record.
-QString renderOne(const RenderOptions& options, const QString& input, Workspace& workspace)
+// reason, which names the file and, for a record that cannot be drawn, the record.
+QString renderOne(const RenderOptions& options, const QByteArray& input, Workspace& workspace)
 {
     Composition composition;
     try {
         composition = readInput(input);
         RenderComposition(composition, workspace.picture);
-        const QString output = OutputPathFor(options, input);
+        const QByteArray output = OutputPathFor(options, input);
         EncodePicture(workspace.picture, OutputFormat(options, output), workspace.file);
         WritePictureOutput(output, workspace.file);
     } catch (const RecordNotDrawable& error) {
         return undrawableRecord(input, composition, error.slot());
+    } catch (const FileWriteError& error) {
+        return writeFailure(error);
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }
@@ -106,10 +151,13 @@ QString renderOne(const RenderOptions& options, const QString& input, Workspace&
 bool RenderBatch(const RenderOptions& options, bool showProgress)
 {
     // A folder named for the pictures is made, as a user naming one expects.
-    if (!options.outputFolder.isEmpty() && !QDir().mkpath(options.outputFolder)) {
-        std::fprintf(stderr, "veltrane-render: cannot create the folder %s\n",
-                     options.outputFolder.toLocal8Bit().constData());
-        return false;
+    if (!options.outputFolder.isEmpty()) {
+        try {
+            MakeOutputFolder(options.outputFolder);
+        } catch (const FileWriteError& error) {
+            printError(error.path() + QStringLiteral(": cannot create the folder: ") + error.reason());
+            return false;
+        }
     }
     const qsizetype total = options.inputs.size();
     BatchReport report(total, showProgress && total > 1);

@@ -3,8 +3,6 @@
 #include "cli/render_options.h"
 #include "program/command_line.h"
 
-#include <QStringList>
-
 #include <csignal>
 #include <thread>
 #include <unistd.h>
@@ -23,8 +21,13 @@ int main(int argc, char* argv[])
 
     const int processors = static_cast<int>(std::thread::hardware_concurrency());
     const auto commandLine = ReadCommandLine<RenderOptions>(
-        RenderProgram, argc, argv, [&](const QStringList& arguments) { return ParseRenderOptions(arguments, processors); });
+        RenderProgram, argc, argv, [&](const QByteArrayList& arguments) { return ParseRenderOptions(arguments, processors); });
     if (commandLine.exitStatus)
         return *commandLine.exitStatus;
-    return RenderBatch(commandLine.options, ::isatty(STDERR_FILENO) != 0) ? 0 : 1;
+    const RenderOptions& options = commandLine.options;
+    // Picture bytes would only garble the terminal and can set its modes.
+    if (options.output == "-" && ::isatty(STDOUT_FILENO))
+        return ReportUsageError(RenderProgram, UsageError("standard output is a terminal: redirect the picture to a "
+                                                          "file or pipe it to a program, or name a file with -o"));
+    return RenderBatch(options, !options.quiet && ::isatty(STDERR_FILENO)) ? 0 : 1;
 }

@@ -3,33 +3,39 @@
 #include "files/picture_file.h"
 #include "program/command_line.h"
 
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
-// What the command line asked for.
+// What the command line asked for. File names are native bytes, exactly as
+// given: a Linux file name need not be UTF-8.
 struct RenderOptions {
-    QStringList inputs;           // composition files; "-" is standard input
-    QString output;               // -o: one picture; "-" is standard output
-    QString outputFolder;         // --outdir: one picture per input, named after it
-    std::optional<PictureFormat> format;  // --format; else from each output's extension
-    int jobs = 1;                 // -j
+    QByteArrayList inputs;                // composition files; "-" is standard input
+    QByteArray output;                    // -o: one picture; "-" is standard output; empty when not given
+    QByteArray outputFolder;              // --outdir: one picture per input, named after it; empty when not given
+    std::optional<PictureFormat> format;  // --format; else from the output's extension
+    int jobs = 1;                         // -j
+    bool quiet = false;                   // -q: no progress
     bool showHelp = false;
     bool showVersion = false;
 };
 
 // Reads the arguments after the program's name. `processors` is the default
-// for -j. Throws UsageError.
-RenderOptions ParseRenderOptions(const QStringList& arguments, int processors);
+// for -j. Refuses, besides malformed options, every run in which a picture
+// would replace one of the compositions or another picture of the same run,
+// by whatever symlinks, "." or ".." its name leads there. Throws UsageError.
+RenderOptions ParseRenderOptions(const QByteArrayList& arguments, int processors);
 
 // The help text, ending with a newline.
 QString RenderUsage();
 
 // The format of one output: --format when given, else PNG for a ".png" name
-// and BMP for anything else.
-PictureFormat OutputFormat(const RenderOptions& options, const QString& outputPath);
+// and BMP for the others (".bmp", standard output and --outdir names; the
+// parser refuses any other -o name without --format).
+PictureFormat OutputFormat(const RenderOptions& options, const QByteArray& outputPath);
 
 // Where the picture of `input` goes: -o, else --outdir/<input's base name>.<format>,
 // else beside the input with the format's extension.
-QString OutputPathFor(const RenderOptions& options, const QString& input);
+QByteArray OutputPathFor(const RenderOptions& options, const QByteArray& input);

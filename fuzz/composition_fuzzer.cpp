@@ -1,11 +1,13 @@
 // Feeds any bytes to the composition file reader. Besides the sanitizers, the
-// target checks what holds for any input: a refusal names the input, and a
-// composition that is returned is one the format holds, so writing it is
-// never refused and reading the text back gives the same composition.
+// target checks what holds for any input: a refusal names the input first and
+// is one line without control characters, and a composition that is returned
+// is one the format holds, so writing it is never refused and reading the
+// text back gives the same composition.
 #include "property_check.h"
 
 #include "files/composition_file.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         composition = ParseComposition(bytes, QStringLiteral("input"));
     } catch (const CompositionFileError& error) {
-        require(std::string_view(error.what()).starts_with("input: "), "a refusal names the input first");
+        const std::string_view message = error.what();
+        require(message.starts_with("input:"), "a refusal names the input first");
+        require(std::none_of(message.begin(), message.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+                "a refusal is one line without control characters");
         return 0;
     }
     require(composition.rectangles.size() <= RectSlotCount, "at most 51 records are read");

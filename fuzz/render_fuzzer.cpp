@@ -16,7 +16,7 @@
 // a picture copy changes a picture's size.
 #include "property_check.h"
 
-#include "model/composition_state.h"
+#include "render/back_color.h"
 #include "render/fills.h"
 #include "render/overlay.h"
 

@@ -48,6 +48,10 @@ e2e_prepare() {
   [[ -x $binary ]] || e2e_fail "no program at $binary (build it first)"
   e2e_require_tools
   mkdir -p "$(dirname "$screenshot")"
+  # What the program keeps between runs (its recent compositions) stays with
+  # this check, away from the user's own settings.
+  E2E_CONFIG=$(mktemp -d)
+  export XDG_CONFIG_HOME=$E2E_CONFIG
 }
 
 # Starts Xvfb on a display it picks itself (so parallel runs cannot collide);
@@ -99,6 +103,7 @@ e2e_cleanup() {
   if [[ -n ${APP_PID:-} ]]; then kill "$APP_PID" 2>/dev/null || true; fi
   if [[ -n ${XVFB_PID:-} ]]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   wait 2>/dev/null || true
+  if [[ -n ${E2E_CONFIG:-} ]]; then rm -rf "$E2E_CONFIG"; fi
 }
 
 # Waits up to five seconds for the program to end; sets APP_EXIT_CODE to its

@@ -5,15 +5,21 @@
 # it), the middle of three rectangles is removed (the title gets its "*")
 # and Ctrl+Z brings it back, Ctrl+Shift+S saves the composition through the
 # real file dialog under a name typed without its suffix, and the saved file
-# holds the three rectangles with their names. After Test Render a right
-# click on the picture opens the context menu, which the screenshot shows;
-# Close then ends the program without a question.
-# Usage: scripts/e2e_compositions.sh [path/to/veltrane] [screenshot.png]
+# holds the three rectangles with their names. After Test Render, Ctrl+C puts
+# the picture on the clipboard, where another program reads it as a PNG with
+# veltrane-render's pixels; a right click on the picture opens the context
+# menu, which the screenshot shows; Close then ends the program without a
+# question.
+# Usage: scripts/e2e_compositions.sh [path/to/veltrane]
+#        [path/to/veltrane-render] [screenshot.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/e2e_common.sh
 
-e2e_prepare compositions "$@"
+e2e_prepare compositions "${1:-}" "${3:-}"
+renderer=${2:-build/cli/veltrane-render}
+[[ -x $renderer ]] || e2e_fail "no renderer at $renderer (build it first)"
+command -v xclip >/dev/null || e2e_fail "xclip is not installed (bash scripts/install-deps.sh installs it)"
 work=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
 
@@ -108,6 +114,25 @@ e2e_click "${test_render_button[@]}"
 [[ -n $(e2e_wait_for_window "System Result") ]] || e2e_fail "Test Render did not report \"Operation complete!\""
 xdotool key Return
 e2e_wait_until_gone "System Result"
+
+echo "== Ctrl+C puts the picture on the clipboard, where other programs read veltrane-render's pixels"
+xdotool windowfocus --sync "$WINDOW_ID"
+xdotool key ctrl+c
+offered=""
+for _ in $(seq 50); do
+  offered=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null || true)
+  grep -qx image/png <<<"$offered" && break
+  sleep 0.1
+done
+grep -qx image/png <<<"$offered" || e2e_fail "the clipboard offers no image/png, only: $offered"
+xclip -selection clipboard -t image/png -o >"$work/clipboard.png"
+[[ $(identify -format %wx%h "$work/clipboard.png") == 500x500 ]] ||
+  e2e_fail "the clipboard's picture is $(identify -format %wx%h "$work/clipboard.png"), not 500x500"
+"$renderer" -o "$work/rendered.png" "$work/saved.veltrane" || e2e_fail "veltrane-render failed on the saved composition"
+differing=$(compare -metric AE "$work/clipboard.png" "$work/rendered.png" null: 2>&1 || true)
+[[ $differing == 0 ]] || e2e_fail "the clipboard's picture differs from veltrane-render's in $differing pixels"
+rm -f "$work/clipboard.png" "$work/rendered.png"
+
 # The window lies at 196, 121 (no window manager moves it); the menu opens
 # down and right of the click, over the picture.
 menu_x=$((196 + 8 + ${picture_spot[0]} + 40))

@@ -4,11 +4,11 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config zlib1g-dev
+  build-essential cmake ninja-build pkg-config libpng-dev
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   fonts-liberation
-  xvfb xdotool x11-utils imagemagick python3-pil openbox
+  xvfb xdotool x11-utils xclip imagemagick python3-pil python3-jsonschema pngcheck openbox
   libsm-dev
   clang libclang-rt-14-dev valgrind
   dpkg-dev desktop-file-utils

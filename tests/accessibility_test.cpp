@@ -166,13 +166,13 @@ TEST_F(Accessibility, TheWindowWorksFromTheKeyboardAlone)
     tabTo(f.Button1);
     press(Qt::Key_Space);
     press(Qt::Key_Space);
-    ASSERT_EQ(state.RectCount, 2);
+    ASSERT_EQ(document().RectCount(), 2);
     EXPECT_EQ(f.ComboBox1->currentIndex(), 1);
 
     tabTo(f.Button2);
     tabTo(f.SpinEdit1);
     type("700");
-    EXPECT_EQ(state.RectTable[1].Left, 700);
+    EXPECT_EQ(document().RectTable()[1].Left, 700);
     tabTo(f.SpinEdit2);
     EXPECT_EQ(f.SpinEdit1->text(), QStringLiteral("500"));
     type("20");
@@ -185,7 +185,7 @@ TEST_F(Accessibility, TheWindowWorksFromTheKeyboardAlone)
     type("100");
     tabTo(f.SpinEdit4);
     type("30");
-    const GradientRect edited = state.RectTable[1];
+    const GradientRect edited = document().RectTable()[1];
     EXPECT_EQ(edited.Left, 500);
     EXPECT_EQ(edited.Top, 20);
     EXPECT_EQ(edited.Right, 600);
@@ -202,9 +202,9 @@ TEST_F(Accessibility, TheWindowWorksFromTheKeyboardAlone)
     for (QWidget* control : std::vector<QWidget*>{f.Button1, f.Button2, f.SpinEdit1, f.SpinEdit2, f.Button5})
         tabTo(control);
     press(Qt::Key_Space);
-    Picture expected = state.BackgroundImage;
+    Picture expected = pictures().BackgroundImage;
     RasterSurface surface(expected);
-    RenderRect(surface, state.RectTable[0]);
+    RenderRect(surface, document().RectTable()[0]);
     EXPECT_TRUE(PicturesEqual(expected, display(), "keyboard-render-this"));
     EXPECT_TRUE(dialogs.messages.empty());
 }

@@ -5,23 +5,30 @@
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -137,6 +144,17 @@ const std::vector<ValueCase> ValueCases = {
             "{\"to\":\"#FFFFFF\",\"from\":\"#000000\",\"style\":\"horizontal\",\t\"height\":50,\r\n\"width\":50,\"y\":0,\"x\":0,\"name\":\"Rect#0\"}"),
      DefaultRect()},
     {"a byte order mark before the text", "\xEF\xBB\xBF" + ExampleText, DefaultRect()},
+    {"whole numbers with a zero fraction", edited(R"("x": 0, "y": 0, "width": 50)", R"("x": 250.0, "y": -0.0, "width": 50.000)"),
+     GradientRect{250, 0, 300, 50, Horizontal, 0x000000, 0xFFFFFF}},
+    {"whole numbers with an exponent", edited(R"("x": 0, "y": 0, "width": 50, "height": 50)", R"("x": 2.5e2, "y": 5E1, "width": 25000e-2, "height": 0.5e+2)"),
+     GradientRect{250, 50, 500, 100, Horizontal, 0x000000, 0xFFFFFF}},
+    {"the 32-bit limits with a fraction and an exponent", edited(R"("x": 0, "y": 0,)", R"("x": -2147483648.0, "y": 2.147483647e9,)"),
+     GradientRect{Min32, Max32, Min32 + 50, AddWrapping(Max32, 50), Horizontal, 0x000000, 0xFFFFFF}},
+    {"zero with a huge exponent", edited(R"("x": 0,)", R"("x": 0e999999999999999999,)"), DefaultRect()},
+    {"the version written 1.0", edited(R"("version": 1)", R"("version": 1.0)"), DefaultRect()},
+    {"a schema named at the top", edited(R"("version": 1,)", R"("version": 1, "$schema": "veltrane-composition.schema.json",)"),
+     DefaultRect()},
+    {"a rectangle without a name", edited(R"("name": "Rect#0", )", ""), DefaultRect()},
     {"exactly the largest file allowed",
      ExampleText + std::string(static_cast<std::size_t>(MaxCompositionFileSize) - ExampleText.size(), ' '), DefaultRect()},
 };
@@ -205,10 +223,15 @@ TEST(CompositionFile, WritingThenReadingGivesBackTheSameComposition)
     }
 }
 
+// Whether JSON Schema can say what a hostile case breaks, so that the
+// published schema refuses it too.
+enum class Schema { Refuses, CannotTell };
+
 struct HostileCase {
     const char* what;
     std::string text;
-    std::string message;  // after "shapes.veltrane: "
+    std::string message;  // after "shapes.veltrane"
+    Schema schema = Schema::Refuses;
 };
 
 std::string rectanglesOf(int count)
@@ -224,107 +247,202 @@ std::string rectanglesOf(int count)
 const std::string WholeNumber = "a whole number from -2147483648 to 2147483647";
 const std::string NotWhole = "expected " + WholeNumber + ", got ";
 const std::string Colour = "expected a colour \"#RRGGBB\" (six hexadecimal digits, red first), got ";
-// Qt reports a missing comma one character into the next key.
-const std::string MemberExpected = R"(expected , or } after a member of an object ("key": value))";
-const std::string Fraction = "expected a whole number written without a fraction or exponent, got ";
+const std::string Styles = "expected one of horizontal, vertical, diamond1, diamond2, diagonal1, diagonal2, got ";
+const std::string MemberExpected = "expected ',' or '}' after a member of an object, found ";
+const std::string NumberExpected = "expected a number such as 50, -7 or 2.5e2, found ";
+const std::string ControlCharacter = R"(expected a control character in a string to be escaped (\t, \n, \u0000), found U+)";
+const std::string CutShort = "the file ends too early (cut short?); ";
+const std::string NoName = "expected one line of text without control characters, got U+";
 
 const std::vector<HostileCase> HostileCases = {
-    {"an empty file", "", "the file is empty; expected a composition (a JSON object)"},
-    {"only white space", " \n\t\r\n", "the file is empty; expected a composition (a JSON object)"},
+    {"an empty file", "", ": the file is empty; expected a composition (a JSON object)"},
+    {"only white space", " \n\t\r\n", ": the file is empty; expected a composition (a JSON object)"},
     {"a file cut short", ExampleText.substr(0, ExampleText.find("\"style\"") + 4),
-     "line 7, column 11: the file ends too early (cut short?); expected \" to end the string"},
+     ":7:11: " + CutShort + "expected '\"' to end the string"},
     {"a file cut short after a number", ExampleText.substr(0, ExampleText.find("\"version\": 1") + 12),
-     "line 3, column 15: the file ends too early (cut short?); expected more after a number"},
-    {"a missing comma", edited(R"("version": 1,)", R"("version": 1)"), "line 4, column 4: not valid JSON; " + MemberExpected},
-    {"columns count characters, not bytes", edited(R"("Rect#0", "x")", "\"K\xC3\xA4se\" \"x\""),
-     "line 6, column 23: not valid JSON; " + MemberExpected},
-    {"text after the composition", ExampleText + "{}", "line 10, column 1: not valid JSON; expected nothing after the composition's closing }"},
-    {"an array instead of an object", "\n  [" + ExampleText + "]", "line 2, column 3: expected { to begin the composition (a JSON object)"},
-    {"a byte that is not UTF-8", edited("Rect#0", "Rect\xFF"), "line 6, column 20: expected UTF-8 text, got the byte 0xff"},
-    {"an overlong UTF-8 form", edited("Rect#0", "Rect\xC0\xAF"), "line 6, column 20: expected UTF-8 text, got the byte 0xc0"},
-    {"a surrogate in UTF-8", edited("Rect#0", "Rect\xED\xA0\x80"), "line 6, column 20: expected UTF-8 text, got the byte 0xed"},
-    {"a UTF-8 sequence cut short", edited("Rect#0", "Rect\xE6\xBC"), "line 6, column 20: expected UTF-8 text, got the byte 0xe6"},
+     ":3:15: " + CutShort + "expected ',' or '}' after a member of an object"},
+    {"a file cut short after a key", ExampleText.substr(0, ExampleText.find("\"version\"") + 9), ":3:12: " + CutShort + "expected ':' after the key"},
+    {"a file cut short in an escape", ExampleText.substr(0, ExampleText.find("Rect#0")) + "R\\",
+     ":6:18: " + CutShort + "expected '\"' to end the string"},
+    {"a file cut short in a unicode escape", ExampleText.substr(0, ExampleText.find("Rect#0")) + "Rect\\u00",
+     ":6:24: " + CutShort + "expected '\"' to end the string"},
+    {"a trailing comma in an array", edited(R"("to": "#FFFFFF" })", R"("to": "#FFFFFF" },)"), ":8:3: expected a value, found ']'"},
+    {"a trailing comma in an object", edited(R"("to": "#FFFFFF" })", R"("to": "#FFFFFF", })"),
+     ":7:66: expected a key in double quotes, found '}'"},
+    {"a trailing comma after the last key", edited("  ]\n}", "  ],\n}"), ":9:1: expected a key in double quotes, found '}'"},
+    {"a missing comma", edited(R"("version": 1,)", R"("version": 1)"), ":4:3: " + MemberExpected + "\"background\""},
+    {"columns count characters, not bytes", edited(R"("Rect#0", "x")", "\"K\xC3\xA4se\" \"x\""), ":6:22: " + MemberExpected + "\"x\""},
+    {"a missing comma between elements", edited(R"("to": "#FFFFFF" })", R"("to": "#FFFFFF" } {})"),
+     ":7:67: expected ',' or ']' after an element of an array, found '{'"},
+    {"a missing colon", edited(R"("x": 0)", R"("x" 0)"), ":6:29: expected ':' after the key, found '0'"},
+    {"a value in single quotes", edited(R"("horizontal")", "'horizontal'"),
+     ":7:16: expected a value, found 'horizontal' (JSON strings take double quotes)"},
+    {"a key in single quotes", edited(R"("format")", "'format'"),
+     ":2:3: expected a key in double quotes, found 'format' (JSON strings take double quotes)"},
+    {"a key without quotes", edited(R"("x": 0)", "x: 0"), ":6:25: expected a key in double quotes, found 'x'"},
+    {"a line comment", edited("  \"rectangles\": [", "  // the records\n  \"rectangles\": ["),
+     ":5:3: expected a key in double quotes, found '//' (JSON has no comments)"},
+    {"a block comment", edited(R"("version": 1,)", R"("version": 1 /* one */,)"),
+     ":3:16: " + MemberExpected + "'/*' (JSON has no comments)"},
+    {"a word that is no value", edited(R"("x": 0)", R"("x": True)"), ":6:30: expected a value, found 'True'"},
+    {"not a number", edited(R"("x": 0)", R"("x": NaN)"), ":6:30: expected a value, found 'NaN'"},
+    {"a number with a plus sign", edited(R"("x": 0)", R"("x": +1)"), ":6:30: expected a value, found '+1'"},
+    {"a number starting at the point", edited(R"("x": 0)", R"("x": .5)"), ":6:30: expected a value, found '.5'"},
+    {"a number ending in a point", edited(R"("x": 0)", R"("x": 7.)"), ":6:30: " + NumberExpected + "'7.'"},
+    {"a number with a leading zero", edited(R"("x": 0)", R"("x": 007)"), ":6:30: " + NumberExpected + "'007'"},
+    {"a hexadecimal number", edited(R"("x": 0)", R"("x": 0x10)"), ":6:30: " + NumberExpected + "'0x10'"},
+    {"an exponent without digits", edited(R"("x": 0)", R"("x": 1e)"), ":6:30: " + NumberExpected + "'1e'"},
+    {"arrays nested past the limit", edited(R"("x": 0)", R"("x": )" + std::string(200, '[')),
+     ":6:127: expected at most 100 levels of arrays and objects inside each other"},
+    {"text after the composition", ExampleText + "{}", ":10:1: expected nothing after the composition's closing '}', found '{'"},
+    {"an array instead of an object", "\n  [" + ExampleText + "]",
+     ":2:3: expected '{' to begin the composition (a JSON object), found '['"},
+    {"a byte that is not UTF-8", edited("Rect#0", "Rect\xFF"), ":6:20: expected UTF-8 text, got the byte 0xff"},
+    {"an overlong UTF-8 form", edited("Rect#0", "Rect\xC0\xAF"), ":6:20: expected UTF-8 text, got the byte 0xc0"},
+    {"a surrogate in UTF-8", edited("Rect#0", "Rect\xED\xA0\x80"), ":6:20: expected UTF-8 text, got the byte 0xed"},
+    {"a UTF-8 sequence cut short", edited("Rect#0", "Rect\xE6\xBC"), ":6:20: expected UTF-8 text, got the byte 0xe6"},
     {"a file larger than allowed",
      ExampleText + std::string(static_cast<std::size_t>(MaxCompositionFileSize) + 1 - ExampleText.size(), ' '),
-     "expected a file of at most 1048576 bytes, got a larger one"},
+     ": expected a file of at most 1048576 bytes, got a larger one", Schema::CannotTell},
     {"another format", edited("\"veltrane-composition\"", "\"veltrane\""),
-     R"(format: expected "veltrane-composition", got "veltrane")"},
-    {"a format that is no string", edited("\"veltrane-composition\"", "7"), R"(format: expected "veltrane-composition", got 7)"},
+     R"(: format: expected "veltrane-composition", got "veltrane")"},
+    {"a format that is no string", edited("\"veltrane-composition\"", "7"), R"(: format: expected "veltrane-composition", got 7)"},
     {"a later version", edited(R"("version": 1)", R"("version": 2)"),
-     "version: expected 1, the only version this program reads, got 2"},
+     ": version: expected 1, the only version this program reads, got 2"},
     {"a version as text", edited(R"("version": 1)", R"("version": "1")"),
-     R"(version: expected 1, the only version this program reads, got "1")"},
-    {"a version with a fraction", edited(R"("version": 1)", R"("version": 1.0)"), "line 3, column 14: version: " + Fraction + "1.0"},
+     R"(: version: expected 1, the only version this program reads, got "1")"},
+    {"a version with a fraction", edited(R"("version": 1)", R"("version": 1.5)"),
+     ": version: expected 1, the only version this program reads, got 1.5"},
+    {"a version that is true", edited(R"("version": 1)", R"("version": true)"),
+     ": version: expected 1, the only version this program reads, got true"},
     {"a missing version", edited("  \"version\": 1,\n", ""),
-     "version: missing; expected 1, the only version this program reads"},
+     ": version: missing; expected 1, the only version this program reads"},
     {"an unknown key at the top", edited(R"("version": 1,)", R"("version": 1, "author": "me",)"),
-     "author: unknown key; expected only format, version, background, rectangles"},
+     ": author: unknown key; expected only format, version, background, rectangles, $schema"},
+    {"a schema that is no text", edited(R"("version": 1,)", R"("version": 1, "$schema": 5,)"),
+     ": $schema: expected the address of a JSON Schema (text), got 5"},
+    {"a schema named in a rectangle", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFFF", "$schema": "x")"),
+     ": rectangles[0].$schema: unknown key; expected only name, x, y, width, height, style, from, to"},
     {"an unknown key in a rectangle", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFFF", "alpha": 5)"),
-     "rectangles[0].alpha: unknown key; expected only name, x, y, width, height, style, from, to"},
-    {"a rectangle without a width", edited(R"("width": 50, )", ""), "rectangles[0].width: missing; expected " + WholeNumber},
-    {"a place as text", edited(R"("x": 0)", R"("x": "0")"), "rectangles[0].x: " + NotWhole + "\"0\""},
-    {"a place that is true", edited(R"("x": 0)", R"("x": true)"), "rectangles[0].x: " + NotWhole + "true"},
-    {"a place that is null", edited(R"("x": 0)", R"("x": null)"), "rectangles[0].x: " + NotWhole + "null"},
-    {"a place with a fraction", edited(R"("x": 0)", R"("x": 1.5)"), "rectangles[0].x: " + NotWhole + "1.5"},
-    {"a place far too large", edited(R"("y": 0)", R"("y": 1e10)"), "rectangles[0].y: " + NotWhole + "1e+10"},
+     ": rectangles[0].alpha: unknown key; expected only name, x, y, width, height, style, from, to"},
+    {"a rectangle without a width", edited(R"("width": 50, )", ""), ": rectangles[0].width: missing; expected " + WholeNumber},
+    {"a place as text", edited(R"("x": 0)", R"("x": "0")"), ": rectangles[0].x: " + NotWhole + "\"0\""},
+    {"a place that is true", edited(R"("x": 0)", R"("x": true)"), ": rectangles[0].x: " + NotWhole + "true"},
+    {"a place that is null", edited(R"("x": 0)", R"("x": null)"), ": rectangles[0].x: " + NotWhole + "null"},
+    {"a place with a fraction", edited(R"("x": 0)", R"("x": 1.5)"), ": rectangles[0].x: " + NotWhole + "1.5"},
+    {"a place with a fraction in its exponent form", edited(R"("x": 0)", R"("x": 2.1474836475e9)"),
+     ": rectangles[0].x: " + NotWhole + "2.1474836475e9"},
+    {"a place that a double would round to whole", edited(R"("x": 0)", R"("x": 50.00000000000000001)"),
+     ": rectangles[0].x: " + NotWhole + "50.00000000000000001", Schema::CannotTell},
+    {"a place too small for a double", edited(R"("x": 0)", R"("x": 1e-400)"), ": rectangles[0].x: " + NotWhole + "1e-400",
+     Schema::CannotTell},
+    {"a place far too large", edited(R"("y": 0)", R"("y": 1e10)"), ": rectangles[0].y: " + NotWhole + "1e10"},
+    {"a place too large for a double", edited(R"("y": 0)", R"("y": 1e400)"), ": rectangles[0].y: " + NotWhole + "1e400"},
+    {"a place of a hundred digits", edited(R"("y": 0)", R"("y": 1)" + std::string(100, '0')),
+     ": rectangles[0].y: " + NotWhole + "1" + std::string(39, '0') + "..."},
     {"one above the largest integer", edited(R"("width": 50)", R"("width": 2147483648)"),
-     "rectangles[0].width: " + NotWhole + "2147483648"},
+     ": rectangles[0].width: " + NotWhole + "2147483648"},
+    {"one above the largest integer, with a fraction", edited(R"("width": 50)", R"("width": 2147483648.0)"),
+     ": rectangles[0].width: " + NotWhole + "2147483648.0"},
     {"one below the smallest integer", edited(R"("height": 50)", R"("height": -2147483649)"),
-     "rectangles[0].height: " + NotWhole + "-2147483649"},
-    {"a whole number written with a fraction", edited(R"("width": 50)", R"("width": 50.0)"),
-     "line 6, column 50: rectangles[0].width: " + Fraction + "50.0"},
-    {"a whole number written with an exponent", edited(R"("height": 50)", R"("height": 5E1)"),
-     "line 6, column 64: rectangles[0].height: " + Fraction + "5E1"},
-    {"a number ending in a point", edited(R"("x": 0)", R"("x": 7.)"), "line 6, column 30: rectangles[0].x: " + Fraction + "7."},
-    {"an unknown style", edited(R"("horizontal")", R"("diamond3")"),
-     R"(rectangles[0].style: expected one of horizontal, vertical, diamond1, diamond2, diagonal1, diagonal2, got "diamond3")"},
-    {"a style in capitals", edited(R"("horizontal")", R"("Horizontal")"),
-     R"(rectangles[0].style: expected one of horizontal, vertical, diamond1, diamond2, diagonal1, diagonal2, got "Horizontal")"},
-    {"a style as its number", edited(R"("horizontal")", "0"),
-     R"(rectangles[0].style: expected one of horizontal, vertical, diamond1, diamond2, diagonal1, diagonal2, got 0)"},
-    {"a colour with five digits", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFF")"), "rectangles[0].to: " + Colour + R"("#FFFFF")"},
-    {"a colour with seven digits", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFFF0")"), "rectangles[0].to: " + Colour + R"("#FFFFFF0")"},
-    {"a colour without its hash", edited(R"("to": "#FFFFFF")", R"("to": "FFFFFF0")"), "rectangles[0].to: " + Colour + R"("FFFFFF0")"},
+     ": rectangles[0].height: " + NotWhole + "-2147483649"},
+    {"one below the smallest integer, with an exponent", edited(R"("height": 50)", R"("height": -2147483649e0)"),
+     ": rectangles[0].height: " + NotWhole + "-2147483649e0"},
+    {"an unknown style", edited(R"("horizontal")", R"("diamond3")"), ": rectangles[0].style: " + Styles + R"("diamond3")"},
+    {"a style in capitals", edited(R"("horizontal")", R"("Horizontal")"), ": rectangles[0].style: " + Styles + R"("Horizontal")"},
+    {"a style as its number", edited(R"("horizontal")", "0"), ": rectangles[0].style: " + Styles + "0"},
+    {"a style of a hundred letters", edited(R"("horizontal")", '"' + std::string(100, 'h') + '"'),
+     ": rectangles[0].style: " + Styles + '"' + std::string(40, 'h') + "...\""},
+    {"a colour with five digits", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFF")"), ": rectangles[0].to: " + Colour + R"("#FFFFF")"},
+    {"a colour with seven digits", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFFF0")"), ": rectangles[0].to: " + Colour + R"("#FFFFFF0")"},
+    {"a colour without its hash", edited(R"("to": "#FFFFFF")", R"("to": "FFFFFF0")"), ": rectangles[0].to: " + Colour + R"("FFFFFF0")"},
     {"a colour with a letter past F", edited(R"("from": "#000000")", R"("from": "#00G000")"),
-     "rectangles[0].from: " + Colour + R"("#00G000")"},
-    {"a colour with a sign", edited(R"("from": "#000000")", R"("from": "#+00000")"), "rectangles[0].from: " + Colour + R"("#+00000")"},
-    {"a colour as a number", edited(R"("background": "#000000")", R"("background": 16777215)"), "background: " + Colour + "16777215"},
+     ": rectangles[0].from: " + Colour + R"("#00G000")"},
+    {"a colour with a sign", edited(R"("from": "#000000")", R"("from": "#+00000")"), ": rectangles[0].from: " + Colour + R"("#+00000")"},
+    {"a colour with a line break after it", edited(R"("from": "#000000")", R"("from": "#000000\n")"),
+     ": rectangles[0].from: " + Colour + R"("#000000\n")"},
+    {"a colour as a number", edited(R"("background": "#000000")", R"("background": 16777215)"), ": background: " + Colour + "16777215"},
     {"rectangles that are no array", edited(R"("rectangles": [)", R"("rectangles": {"a": [)") + "}",
-     "rectangles: expected an array of at most 51 rectangles, got an object"},
+     ": rectangles: expected an array of at most 51 rectangles, got an object"},
     {"a rectangle that is no object", edited(R"("to": "#FFFFFF" })", R"("to": "#FFFFFF" }, [1])"),
-     "rectangles[1]: expected an object with the keys name, x, y, width, height, style, from, to, got an array"},
-    {"52 rectangles", rectanglesOf(52), "rectangles: expected at most 51 rectangles, got 52"},
+     ": rectangles[1]: expected an object with the keys name, x, y, width, height, style, from, to, got an array"},
+    {"52 rectangles", rectanglesOf(52), ": rectangles: expected at most 51 rectangles, got 52"},
     {"a key given twice at the top", edited(R"("version": 1,)", R"("version": 1, "version": 1,)"),
-     "line 3, column 17: version: appears twice; expected each key once"},
+     ":3:17: version: appears twice; expected each key once", Schema::CannotTell},
     {"a key given twice in a rectangle", edited(R"("y": 0,)", R"("y": 0, "x": 5,)"),
-     "line 6, column 41: rectangles[0].x: appears twice; expected each key once"},
+     ":6:41: rectangles[0].x: appears twice; expected each key once", Schema::CannotTell},
     {"a key given twice, once escaped", edited(R"("y": 0,)", R"("y": 0, "\u0078": 0,)"),
-     "line 6, column 41: rectangles[0].x: appears twice; expected each key once"},
-    {"a name that is a number", edited(R"("Rect#0")", "5"), "rectangles[0].name: expected a name (text), got 5"},
-    {"an empty name", edited(R"("Rect#0")", R"("")"), "rectangles[0].name: expected 1 to 255 characters, got 0"},
+     ":6:41: rectangles[0].x: appears twice; expected each key once", Schema::CannotTell},
+    {"a name that is a number", edited(R"("Rect#0")", "5"), ": rectangles[0].name: expected a name (text), got 5"},
+    {"an empty name", edited(R"("Rect#0")", R"("")"), ": rectangles[0].name: expected 1 to 255 characters, got 0"},
     {"a name of 256 characters", edited(R"("Rect#0")", '"' + std::string(255, 'n') + "\xC3\xA4\""),
-     "rectangles[0].name: expected 1 to 255 characters, got 256"},
-    {"a name with an escaped line break", edited(R"("Rect#0")", R"("Rect\n0")"),
-     "rectangles[0].name: expected one line of text without control characters, got U+000A"},
-    {"a name with a raw tab", edited(R"("Rect#0")", "\"Rect\t0\""),
-     "rectangles[0].name: expected one line of text without control characters, got U+0009"},
+     ": rectangles[0].name: expected 1 to 255 characters, got 256"},
+    {"a name with an escaped line break", edited(R"("Rect#0")", R"("Rect\n0")"), ": rectangles[0].name: " + NoName + "000A"},
+    {"a name with a C1 control", edited(R"("Rect#0")", R"("Rect\u0085")"), ": rectangles[0].name: " + NoName + "0085"},
+    {"a name with a raw tab", edited(R"("Rect#0")", "\"Rect\t0\""), ":6:20: rectangles[0].name: " + ControlCharacter + "0009"},
     {"a name with a raw zero byte", edited(R"("Rect#0")", std::string("\"Rect\0\"", 7)),
-     "rectangles[0].name: expected one line of text without control characters, got U+0000"},
-    {"a name with a C1 control", edited(R"("Rect#0")", R"("Rect\u0085")"),
-     "rectangles[0].name: expected one line of text without control characters, got U+0085"},
+     ":6:20: rectangles[0].name: " + ControlCharacter + "0000"},
     {"a name with an escape that JSON does not have", edited("Rect#0", R"(Rect\q0)"),
-     R"(line 6, column 20: rectangles[0].name: expected an escape sequence such as \n, \" or \u00E4)"},
+     R"(:6:20: rectangles[0].name: expected an escape sequence such as \n, \" or \u00E4)"},
+    {"a name with a short unicode escape", edited("Rect#0", R"(Rect\u00e)"),
+     R"(:6:20: rectangles[0].name: expected an escape sequence such as \n, \" or \u00E4)"},
     {"a name with half a surrogate pair", edited(R"("Rect#0")", R"("Rect\ud800")"),
-     "rectangles[0].name: expected Unicode text, got an unpaired surrogate escape"},
+     ":6:20: rectangles[0].name: expected Unicode text, found an unpaired surrogate escape", Schema::CannotTell},
+    {"a name with the second half of a surrogate pair only", edited(R"("Rect#0")", R"("Rect\udc00\ud800")"),
+     ":6:20: rectangles[0].name: expected Unicode text, found an unpaired surrogate escape", Schema::CannotTell},
+    {"a name with a surrogate followed by a letter", edited(R"("Rect#0")", R"("Rect\ud800\u0041")"),
+     ":6:20: rectangles[0].name: expected Unicode text, found an unpaired surrogate escape", Schema::CannotTell},
+    // What comes from the file is shown with its control characters escaped,
+    // so that every message is one line that cannot steer a terminal.
+    {"a key with an escaped zero", edited(R"("format")", R"("for\u0000mat")"),
+     R"(: for\u0000mat: unknown key; expected only format, version, background, rectangles, $schema)"},
+    {"a key with an escaped line break", edited(R"("format")", R"("for\nmat")"),
+     R"(: for\nmat: unknown key; expected only format, version, background, rectangles, $schema)"},
+    {"a key with a raw line break", edited(R"("format")", "\"for\nmat\""), ":2:7: " + ControlCharacter + "000A"},
+    {"a style with a terminal escape", edited(R"("horizontal")", R"("\u001b[31mred")"),
+     ": rectangles[0].style: " + Styles + R"("\u001b[31mred")"},
+    {"a colour with DEL and a C1 control", edited(R"("to": "#FFFFFF")", "\"to\": \"#FF\x7F\xC2\x85\""),
+     ": rectangles[0].to: " + Colour + R"("#FF\u007F\u0085")"},
 };
+
+bool hasControlCharacter(const std::string& utf8)
+{
+    const QString text = QString::fromStdString(utf8);
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+    });
+}
 
 TEST(CompositionFile, RefusesHostileFilesWithOneClearMessage)
 {
     for (const HostileCase& c : HostileCases) {
         const std::optional<std::string> failure = parseFailure(c.text);
         ASSERT_NE(failure, std::nullopt) << c.what << ": a composition was returned";
-        EXPECT_EQ(*failure, "shapes.veltrane: " + c.message) << c.what;
+        EXPECT_EQ(*failure, "shapes.veltrane" + c.message) << c.what;
+        EXPECT_FALSE(hasControlCharacter(*failure)) << c.what;
     }
+}
+
+TEST(CompositionFile, ShowsControlCharactersInTheSourceNameAsEscapes)
+{
+    try {
+        ParseComposition("[]", QStringLiteral("two\nlines\x1B[2J.veltrane"));
+        ADD_FAILURE() << "an array was read as a composition";
+    } catch (const CompositionFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  R"(two\nlines\u001B[2J.veltrane:1:1: expected '{' to begin the composition (a JSON object), found '[')");
+    }
+}
+
+TEST(CompositionFile, NamesARecordWithoutANameAsNewWouldInItsSlot)
+{
+    const std::string record = R"({ "x": 0, "y": 0, "width": 1, "height": 1, "style": "vertical", "from": "#000000", "to": "#000000" })";
+    const std::string text = edited(R"("to": "#FFFFFF" })", R"("to": "#FFFFFF" }, )" + record + ", " + record);
+    const Composition composition = ParseComposition(bytesOf(text), QStringLiteral("names"));
+    ASSERT_EQ(composition.rectangles.size(), 3u);
+    EXPECT_EQ(composition.rectangles[0].name, "Rect#0");
+    EXPECT_EQ(composition.rectangles[1].name, "Rect#1");
+    EXPECT_EQ(composition.rectangles[2].name, "Rect#2");
 }
 
 struct UnwritableCase {
@@ -448,6 +566,53 @@ INSTANTIATE_TEST_SUITE_P(CompositionFiles, CompositionFileReadFailure, ::testing
                              return testNameOf(info.param.what);
                          });
 
+struct PipeCase {
+    const char* what;
+    bool nonBlocking;  // as a parent process may leave a shared pipe
+};
+
+void PrintTo(const PipeCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+const std::vector<PipeCase> PipeCases = {
+    {"a pipe", false},
+    {"a non-blocking pipe", true},
+};
+
+class CompositionFromPipe : public ::testing::TestWithParam<PipeCase> {};
+
+// A generator writing its output line by line: the reader must wait for the
+// rest instead of taking the first piece for a file cut short.
+TEST_P(CompositionFromPipe, IsReadUntilTheWriterClosesIt)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | (GetParam().nonBlocking ? O_NONBLOCK : 0)), 0) << std::strerror(errno);
+    const std::string text = ExampleText;
+    std::thread writer([&] {
+        constexpr std::size_t Piece = 40;
+        for (std::size_t at = 0; at < text.size(); at += Piece) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::size_t size = std::min(Piece, text.size() - at);
+            EXPECT_EQ(::write(ends[1], text.data() + at, size), static_cast<ssize_t>(size));
+        }
+        ::close(ends[1]);
+    });
+    std::optional<Composition> read;
+    try {
+        read = ReadCompositionFrom(ends[0], QStringLiteral("standard input"));
+    } catch (const CompositionFileError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(read, exampleComposition());
+}
+
+INSTANTIATE_TEST_SUITE_P(CompositionFiles, CompositionFromPipe, ::testing::ValuesIn(PipeCases),
+                         [](const ::testing::TestParamInfo<PipeCase>& info) { return testNameOf(info.param.what); });
+
 enum class Target { FullDisk, ReadOnlyMount, MissingFolder, Folder };
 
 struct WriteFailureCase {
@@ -470,16 +635,6 @@ const std::vector<WriteFailureCase> WriteFailureCases = {
 
 class CompositionFileWriteFailure : public CompositionFiles, public ::testing::WithParamInterface<WriteFailureCase> {};
 
-// Fills the disk under `folder` to the last byte.
-void fillDisk(const QString& folder)
-{
-    QFile filler(folder + QStringLiteral("/filler"));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
-}
-
 TEST_P(CompositionFileWriteFailure, LeavesTheOldFileByteForByte)
 {
     const WriteFailureCase& c = GetParam();
@@ -501,7 +656,7 @@ TEST_P(CompositionFileWriteFailure, LeavesTheOldFileByteForByte)
         writeFile(path, oldContents);
     }
     if (c.target == Target::FullDisk)
-        fillDisk(place);
+        mount->fill();
     if (c.target == Target::ReadOnlyMount) {
         ASSERT_TRUE(mount->remountReadOnly()) << std::strerror(errno);
     }
@@ -529,6 +684,89 @@ INSTANTIATE_TEST_SUITE_P(CompositionFiles, CompositionFileWriteFailure, ::testin
                          [](const ::testing::TestParamInfo<WriteFailureCase>& info) {
                              return testNameOf(info.param.what);
                          });
+
+// A file the schema test gives the validator, and what the reader made of it.
+struct SchemaSample {
+    std::string what;
+    QString path;
+    bool readerAccepts;
+    Schema schema;
+};
+
+// The validator's verdict on each file: "valid", or "invalid" and why.
+std::map<QString, std::string> schemaVerdicts(const std::vector<SchemaSample>& samples)
+{
+    const QString source = QStringLiteral(VELTRANE_SOURCE_DIR);
+    QStringList arguments = {source + QStringLiteral("/scripts/check_schema.py"),
+                             source + QStringLiteral("/docs/veltrane-composition.schema.json")};
+    for (const SchemaSample& sample : samples)
+        arguments << sample.path;
+    QProcess validator;
+    validator.start(QStringLiteral(VELTRANE_PYTHON), arguments);
+    EXPECT_TRUE(validator.waitForFinished(120000)) << validator.errorString().toStdString();
+    EXPECT_EQ(validator.exitCode(), 0) << validator.readAllStandardError().toStdString();
+    std::map<QString, std::string> verdicts;
+    for (const QByteArray& line : validator.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() >= 2)
+            verdicts[QString::fromLocal8Bit(fields[1])] = (fields[0] + (fields.size() > 2 ? ": " + fields[2] : "")).toStdString();
+    }
+    return verdicts;
+}
+
+bool validatorAvailable()
+{
+    QProcess probe;
+    probe.start(QStringLiteral(VELTRANE_PYTHON), {QStringLiteral("-c"), QStringLiteral("import jsonschema")});
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// The published schema accepts exactly what the reader accepts, except where
+// a rule is beyond JSON Schema: those files only the reader refuses.
+TEST(CompositionSchema, AgreesWithTheReaderOnEveryKnownFile)
+{
+    if (!validatorAvailable())
+        GTEST_SKIP() << VELTRANE_PYTHON << " cannot import jsonschema (Debian: python3-jsonschema)";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<SchemaSample> samples;
+    const auto addText = [&](const std::string& what, const std::string& text, Schema schema) {
+        const QString path = folder.filePath(QStringLiteral("case-%1.veltrane").arg(samples.size()));
+        writeFile(path, bytesOf(text));
+        samples.push_back({what, path, !parseFailure(text), schema});
+    };
+    for (const ValueCase& c : ValueCases)
+        addText(c.what, c.text, Schema::Refuses);
+    for (const HostileCase& c : HostileCases)
+        addText(c.what, c.text, c.schema);
+    const QString source = QStringLiteral(VELTRANE_SOURCE_DIR);
+    for (const QString& folder : {source + QStringLiteral("/examples"), source + QStringLiteral("/tests/data")}) {
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (!path.endsWith(QStringLiteral(".veltrane")))
+                continue;
+            bool accepted = true;
+            try {
+                ReadCompositionFile(path);
+            } catch (const CompositionFileError&) {
+                accepted = false;
+            }
+            samples.push_back({path.toStdString(), path, accepted, Schema::Refuses});
+        }
+    }
+    ASSERT_GT(samples.size(), ValueCases.size() + HostileCases.size()) << "no composition files under " << VELTRANE_SOURCE_DIR;
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::map<QString, std::string> verdicts = schemaVerdicts(samples);
+    for (const SchemaSample& sample : samples) {
+        ASSERT_TRUE(verdicts.contains(sample.path)) << sample.what << ": no verdict";
+        const bool schemaAccepts = verdicts.at(sample.path) == "valid";
+        const bool expected = sample.readerAccepts || sample.schema == Schema::CannotTell;
+        EXPECT_EQ(schemaAccepts, expected) << sample.what << ": the reader " << (sample.readerAccepts ? "accepts" : "refuses")
+                                           << " it, the schema says " << verdicts.at(sample.path);
+    }
+}
 
 TEST(CompositionFile, EveryExampleReadsAndIsWrittenAsThisProgramWritesIt)
 {

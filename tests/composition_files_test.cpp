@@ -1,4 +1,5 @@
 #include "files/composition_file.h"
+#include "render/render_records.h"
 #include "support/message_boxes.h"
 #include "support/picture_compare.h"
 #include "support/test_pictures.h"
@@ -21,6 +22,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,8 +113,14 @@ protected:
 TEST_F(CompositionFiles, OpeningShowsTheRecordsAsIfAddedAndTheFirstChosen)
 {
     click(form->Button1);
+    // The composition made here was never saved: opening asks first.
+    dialogs.messageAnswers.push_back(QMessageBox::No);
     openWithKeys(sceneryPath);
 
+    EXPECT_EQ(DescribeBoxes(dialogs.messages),
+              DescribeBoxes({{QStringLiteral("The composition has unsaved changes. Save them now?"),
+                              QStringLiteral("Composition Warning"), QMessageBox::Warning,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel}}));
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     const FileDialogRequest& request = dialogs.fileRequests[0];
     EXPECT_EQ(request.purpose, FileDialogRequest::Purpose::Open);
@@ -134,20 +145,21 @@ TEST_F(CompositionFiles, OpeningShowsTheRecordsAsIfAddedAndTheFirstChosen)
 
     // Outlines over the plain new background, as after "Back Color".
     const Picture background = plainPicture(0xFF0000);
-    EXPECT_TRUE(PicturesEqual(background, state.BackgroundImage, "opened-background"));
+    EXPECT_TRUE(PicturesEqual(background, pictures().BackgroundImage, "opened-background"));
     const std::vector<GradientRect> records = {Scenery.rectangles[0].record, Scenery.rectangles[1].record};
     EXPECT_TRUE(PicturesEqual(overlayOver(background, records, 0xFF0000), display(), "opened-display"));
 
     // The memory image and its flags are not the composition's.
-    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), state.MemoryImage, "opened-memory"));
-    EXPECT_TRUE(state.MemoryImageSaved);
-    EXPECT_FALSE(state.MemoryImageExists);
-    EXPECT_FALSE(state.DisplayIsMemoryImage);
+    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), pictures().MemoryImage, "opened-memory"));
+    EXPECT_TRUE(pictures().MemoryImageSaved);
+    EXPECT_FALSE(pictures().MemoryImageExists);
+    EXPECT_FALSE(pictures().DisplayIsMemoryImage);
 
     expectTitle(titleWith("scenery.veltrane"));
     EXPECT_EQ(form->compositionPath(), sceneryPath);
-    EXPECT_EQ(form->undoStack().undoText(), QStringLiteral("Open scenery.veltrane"));
-    EXPECT_TRUE(dialogs.messages.empty());
+    // Nothing from before the file can be undone into its name.
+    EXPECT_FALSE(form->undoStack().canUndo());
+    EXPECT_FALSE(form->undoStack().canRedo());
 }
 
 struct BadFile {
@@ -220,6 +232,87 @@ TEST_F(CompositionFiles, AMissingFileGivenOnTheCommandLineIsReportedOverTheWindo
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Veltrane V1.0"));
     EXPECT_TRUE(form->compositionPath().isEmpty());
     EXPECT_EQ(form->undoStack().count(), 0);
+}
+
+// A record outside the picture, as a script may write it: opening shows it
+// and changes nothing, so the window renders what veltrane-render renders.
+TEST_F(CompositionFiles, AnOpenedRecordOutsideThePictureStaysAsTheFileHasIt)
+{
+    const Composition outside{0x204060,
+                              {{"Big", {-100, -100, 600, 600, Diagonal1, 0x0000FF, 0x00FF00}},
+                               {"Small", {10, 20, 60, 70, Horizontal, 0x000000, 0xFFFFFF}}}};
+    const QString file = path("outside.veltrane");
+    WriteCompositionFile(outside, file);
+    const QByteArray fileBefore = contentsOf(file);
+
+    form->openCompositionFile(file);
+    EXPECT_EQ(composition(), outside);
+    expectTitle(titleWith("outside.veltrane"));
+    EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("-100"));
+    EXPECT_EQ(form->SpinEdit2->text(), QStringLiteral("-100"));
+    EXPECT_EQ(form->SpinEdit3->text(), QStringLiteral("700"));
+    EXPECT_EQ(form->SpinEdit4->text(), QStringLiteral("700"));
+
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    click(form->Button3);
+    EXPECT_TRUE(PicturesEqual(RenderComposition(outside), display(), "opened-outside-test-render"));
+    EXPECT_EQ(composition(), outside);
+    expectTitle(titleWith("outside.veltrane"));
+
+    // Leaving the X box is the user's edit: it brings X into the picture as
+    // one step, and Undo gives the file's value back.
+    click(form->SpinEdit1);
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
+    EXPECT_EQ(document().RectTable()[0], (GradientRect{0, -100, 700, 600, Diagonal1, 0x0000FF, 0x00FF00}));
+    EXPECT_EQ(form->undoStack().count(), 1);
+    expectTitle(titleWith("*outside.veltrane"));
+    press(Qt::Key_Z);
+    EXPECT_EQ(composition(), outside);
+    expectTitle(titleWith("outside.veltrane"));
+    EXPECT_EQ(contentsOf(file), fileBefore);
+}
+
+// Reading a pipe whose writer stays would never end: the window refuses it at once.
+TEST_F(CompositionFiles, APipeIsRefusedWithoutWaitingForItsWriter)
+{
+    const QString pipe = path("stall.veltrane");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A writer that never writes nor closes: opened for reading and writing,
+    // which does not wait for the other end.
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const WindowComposition before = form->currentComposition();
+
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    form->openCompositionFile(pipe);
+    ::close(writer);
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(DescribeBox(dialogs.messages[0]),
+              DescribeBox(ErrorBox(QStringLiteral("%1: not a regular file; Veltrane opens composition files, not "
+                                                  "folders, pipes or devices.")
+                                       .arg(pipe))));
+    EXPECT_EQ(form->currentComposition(), before);
+    EXPECT_TRUE(form->compositionPath().isEmpty());
+}
+
+// `veltrane sub/scene.veltrane`: the file stays attached under its whole
+// path, wherever the working folder goes.
+TEST_F(CompositionFiles, AFileOpenedByARelativePathStaysAttachedByItsWholePath)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    const QString inSub = path("sub/scene.veltrane");
+    WriteCompositionFile(Scenery, inSub);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    form->openCompositionFile(QStringLiteral("sub/scene.veltrane"));
+    ASSERT_TRUE(QDir::setCurrent(before));
+
+    EXPECT_EQ(form->compositionPath(), inSub);
+    dialogs.fileAnswers.push_back(std::nullopt);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].presetPath, inSub);
 }
 
 TEST_F(CompositionFiles, SaveAsWritesTheCompositionAndTheTitleFollowsIt)
@@ -316,8 +409,9 @@ TEST_P(SavingFails, TheOldFileStaysAndNothingIsAttached)
 
 INSTANTIATE_TEST_SUITE_P(Disks, SavingFails,
                          ::testing::Values(SaveFailure{"read-only", DiskFault::ReadOnly,
-                                                       "Datei %1 kann nicht erstellt werden."},
-                                           SaveFailure{"full", DiskFault::Full, "Stream-Write-Fehler."}));
+                                                       "The composition could not be saved as %1: Read-only file system."},
+                                           SaveFailure{"full", DiskFault::Full,
+                                                       "The composition could not be saved as %1: No space left on device."}));
 
 // How the composition question is answered when the window closes.
 struct CloseCase {
@@ -403,7 +497,7 @@ TEST_F(CompositionFiles, ASaveThatFailsWhileClosingKeepsTheWindowOpen)
     form->windowHandle()->close();
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(DescribeBox(dialogs.messages[1]),
-              DescribeBox(ErrorBox(QStringLiteral("Datei %1 kann nicht erstellt werden.")
+              DescribeBox(ErrorBox(QStringLiteral("The composition could not be saved as %1: is a folder.")
                                        .arg(QDir::toNativeSeparators(sceneryPath)))));
     EXPECT_TRUE(form->isVisible());
     expectTitle(titleWith("*scenery.veltrane"));
@@ -483,6 +577,7 @@ TEST_F(CompositionFiles, ACompositionDroppedOnTheWindowIsOpened)
 TEST_F(CompositionFiles, ACompositionDroppedOnABoxIsOpenedNotTyped)
 {
     click(form->Button1);
+    dialogs.messageAnswers.push_back(QMessageBox::No);  // the unsaved composition is dropped
     EXPECT_TRUE(dropOnWindow(form->SpinEdit3, sceneryPath));
     EXPECT_EQ(composition(), Scenery);
     EXPECT_EQ(form->SpinEdit3->text(), QStringLiteral("400"));

@@ -87,7 +87,11 @@ TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWith
     ASSERT_EQ(menuSeen, ours());
     const std::vector<MenuItem> expected = {
         {"&Open…", "Open…", true, {"Ctrl+O"}},
+        {"Open Rece&nt", "Open Recent", true, {}},
+        {"&Save Composition", "Save Composition", true, {"Ctrl+S"}},
         {"Save Composition &As…", "Save Composition As…", true, {"Ctrl+Shift+S"}},
+        {"&Copy Picture", "Copy Picture", true, {"Ctrl+C"}},
+        {"&Export Picture As…", "Export Picture As…", true, {"Ctrl+Shift+E"}},
         {"&Undo New Rect#0", "Undo New Rect#0", true, {"Ctrl+Z"}},
         {"&Redo", "Redo", false, {"Ctrl+Shift+Z", "Ctrl+Y"}},
     };
@@ -99,7 +103,7 @@ TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWith
         // The platform's own keys for the command come as well.
         EXPECT_THAT(items[i].keys, ::testing::IsSupersetOf(expected[i].keys)) << expected[i].text;
     }
-    EXPECT_EQ(state.RectCount, 1);
+    EXPECT_EQ(document().RectCount(), 1);
 }
 
 struct KeyboardCase {
@@ -116,19 +120,14 @@ void PrintTo(const KeyboardCase& c, std::ostream* out)
 class KeyboardMenu : public CompositionMenuTest, public ::testing::WithParamInterface<KeyboardCase> {};
 
 // Opened from the keyboard and worked with the keyboard alone: the menu
-// opens, Down moves to an item and Return runs it.
+// opens and an item's underlined letter runs it.
 TEST_P(KeyboardMenu, OpensAndRunsUndoWithoutTheMouse)
 {
     click(form->Button1);
     QWidget* control = GetParam().focus(*form);
     control->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(control->hasFocus());
-    whenMenuOpens([](QMenu* menu) {
-        // Open…, Save Composition As…, Undo.
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
+    whenMenuOpens([](QMenu* menu) { QTest::keyClick(menu, Qt::Key_U); });
     if (GetParam().shiftF10) {
         QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
     } else {
@@ -136,7 +135,7 @@ TEST_P(KeyboardMenu, OpensAndRunsUndoWithoutTheMouse)
         QApplication::sendEvent(control, &menuKey);
     }
     EXPECT_EQ(menuSeen, ours());
-    EXPECT_EQ(state.RectCount, 0) << "Undo did not take back New";
+    EXPECT_EQ(document().RectCount(), 0) << "Undo did not take back New";
 }
 
 const std::vector<KeyboardCase> keyboardCases = {
@@ -155,6 +154,7 @@ TEST_F(CompositionMenuTest, OpenAndSaveAsKeysWorkWhileTypingInABox)
 {
     click(form->Button1);
     typeInto(form->SpinEdit2, QStringLiteral("12"));
+    dialogs.messageAnswers.push_back(QMessageBox::No);  // opening asks about the unsaved composition first
     dialogs.fileAnswers.push_back(std::nullopt);
     QTest::keyClick(form->SpinEdit2, Qt::Key_O, Qt::ControlModifier);
     dialogs.fileAnswers.push_back(std::nullopt);

@@ -309,7 +309,7 @@ protected:
 
     void check(const Step& step, const Picture& displayBefore, const std::string& where)
     {
-        expectWindowShows(step.shows, state, *form, where);
+        expectWindowShows(step.shows, *form, where);
         EXPECT_EQ(form->RadioGroup1->ItemIndex(), step.also.style) << where;
         const Picture wanted = step.also.display == Display::Unchanged ? displayBefore : overlayOf(step.shows.records);
         EXPECT_TRUE(PicturesEqual(wanted, display(), "editing-display")) << where;
@@ -363,13 +363,13 @@ TEST_F(Editing, ColourLabelsWriteTheRecordUnlessTheDialogIsCancelled)
     const QSignalSpy redrawsAfterNew(form.get(), &TForm1::overlayRedrawn);
     dialogs.colorAnswers.push_back(std::nullopt);
     click(form->Label6);
-    EXPECT_EQ(state.RectTable[0], D);
+    EXPECT_EQ(document().RectTable()[0], D);
     EXPECT_EQ(form->Label6->color(), 0x000000u);
     EXPECT_EQ(redrawsAfterNew.count(), 0);
 
     dialogs.colorAnswers.push_back(0x0000FF);
     click(form->Label7);
-    EXPECT_EQ(state.RectTable[0].ToColor, 0x0000FFu);
+    EXPECT_EQ(document().RectTable()[0].ToColor, 0x0000FFu);
     EXPECT_EQ(form->Label7->color(), 0x0000FFu);
     EXPECT_EQ(form->Label7->textColor(), 0xFFFF00u);
     EXPECT_EQ(redrawsAfterNew.count(), 1);
@@ -394,12 +394,12 @@ TEST_F(Editing, NewWithAllSlotsInUseTellsTheUserAndAddsNothing)
 {
     for (int i = 0; i < RectSlotCount; ++i)
         click(form->Button1);
-    ASSERT_EQ(state.RectCount, 51);
+    ASSERT_EQ(document().RectCount(), 51);
     ASSERT_EQ(form->ComboBox1->count(), 51);
     EXPECT_EQ(form->ComboBox1->itemText(50), QStringLiteral("Rect#50"));
     EXPECT_TRUE(dialogs.messages.empty());
 
-    const auto tableBefore = state.RectTable;
+    const Composition before = document().composition();
     const QSignalSpy redraws(form.get(), &TForm1::overlayRedrawn);
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     click(form->Button1);
@@ -407,10 +407,10 @@ TEST_F(Editing, NewWithAllSlotsInUseTellsTheUserAndAddsNothing)
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Veltrane V1.0"));
     EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Information);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("51")));
-    EXPECT_EQ(state.RectCount, 51);
+    EXPECT_EQ(document().RectCount(), 51);
     EXPECT_EQ(form->ComboBox1->count(), 51);
     EXPECT_EQ(form->ComboBox1->currentIndex(), 50);
-    EXPECT_EQ(state.RectTable, tableBefore);
+    EXPECT_EQ(document().composition(), before);
     EXPECT_EQ(redraws.count(), 0);
     EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Rec #50"));
 }
@@ -439,7 +439,7 @@ TEST_F(Editing, SettingTheStyleFromCodeRunsTheHandlerOnlyOnAChange)
     click(form->Button1);
     const QSignalSpy redraws(form.get(), &TForm1::overlayRedrawn);
     const QSignalSpy userChanges(form->RadioGroup1, &RadioGroup::currentIndexChanged);
-    GradientRect shown = state.RectTable[0];
+    GradientRect shown = document().RectTable()[0];
     ASSERT_EQ(shown.Style, Horizontal);
     form->ShowRectInControls(shown);
     EXPECT_EQ(redraws.count(), 0);
@@ -447,7 +447,7 @@ TEST_F(Editing, SettingTheStyleFromCodeRunsTheHandlerOnlyOnAChange)
     form->ShowRectInControls(shown);
     EXPECT_EQ(redraws.count(), 1);
     EXPECT_EQ(form->RadioGroup1->ItemIndex(), 4);
-    EXPECT_EQ(state.RectTable[0].Style, Diagonal1);
+    EXPECT_EQ(document().RectTable()[0].Style, Diagonal1);
     EXPECT_EQ(userChanges.count(), 0);
 }
 
@@ -455,10 +455,10 @@ TEST_F(Editing, ArrowKeysInTheStyleGroupAreUserChanges)
 {
     click(form->Button1);
     clickStyle(1);
-    ASSERT_EQ(state.RectTable[0].Style, Vertical);
+    ASSERT_EQ(document().RectTable()[0].Style, Vertical);
     QTest::keyClick(form->RadioGroup1->item(1), Qt::Key_Down);
     EXPECT_EQ(form->RadioGroup1->ItemIndex(), 2);
-    EXPECT_EQ(state.RectTable[0].Style, Diamond1);
+    EXPECT_EQ(document().RectTable()[0].Style, Diamond1);
 }
 
 }  // namespace

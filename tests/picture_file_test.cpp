@@ -1,5 +1,7 @@
+#include "files/composition_file.h"
 #include "files/picture_file.h"
 #include "graphics/bitmap_file.h"
+#include "render/render_records.h"
 #include "support/disk_files.h"
 #include "support/save_helper.h"
 #include "support/test_names.h"
@@ -8,6 +10,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +25,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -167,6 +173,97 @@ TEST_F(PictureFile, AnUnprivilegedUserSavesIntoItsOwnFolder)
     }
     EXPECT_EQ(result, std::nullopt);
     EXPECT_EQ(contentsOf(path), bitmapOf(plainPicture(SaveHelper::Colour)));
+}
+
+// A PNG file's chunks in order: type and data.
+std::vector<std::pair<std::string, QByteArray>> chunksOf(const QByteArray& png)
+{
+    std::vector<std::pair<std::string, QByteArray>> chunks;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto byte = [&](qsizetype i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + i])); };
+        const qsizetype length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        chunks.emplace_back(png.mid(at + 4, 4).toStdString(), png.mid(at + 8, length));
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+struct PngCase {
+    const char* name;
+    const char* example;  // in examples/, or the patterned picture
+    // What `optipng -o2` makes of the same picture (0.7.7, Debian 12); the
+    // file written must come within 5 % of it.
+    qsizetype optimisedSize;
+};
+
+const std::vector<PngCase> PngCases = {
+    {"clipped", "clipped.veltrane", 6744},
+    {"many", "many.veltrane", 37949},
+    {"sunset", "sunset.veltrane", 7997},
+    {"test card", "test-card.veltrane", 13867},
+    {"every pixel its own colour", nullptr, 0},
+};
+
+Picture pngCasePicture(const PngCase& c)
+{
+    if (c.example == nullptr)
+        return patternedPicture();
+    return RenderComposition(ReadCompositionFile(QStringLiteral(VELTRANE_EXAMPLES_DIR "/") + QString::fromUtf8(c.example)));
+}
+
+class PngFile : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(PngFile, HoldsThePixelsInSmallFilesWithTheChunksOfAWellKeptPng)
+{
+    const PngCase& c = GetParam();
+    const Picture picture = pngCasePicture(c);
+    const QByteArray png = EncodePicture(picture, PictureFormat::Png);
+
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(png, "PNG"));
+    ASSERT_EQ(decoded.size(), QSize(picture.width(), picture.height()));
+    decoded = decoded.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        ASSERT_EQ(std::memcmp(decoded.constScanLine(y), picture.row(y), sizeof(Pixel) * picture.width()), 0)
+            << "row " << y;
+
+    std::vector<std::string> types;
+    for (const auto& [type, data] : chunksOf(png)) {
+        if (types.empty() || types.back() != type)
+            types.push_back(type);
+        if (type == "sRGB") {
+            EXPECT_EQ(data, QByteArray(1, '\0')) << "rendering intent perceptual";
+        }
+        if (type == "tEXt") {
+            EXPECT_EQ(data, QByteArray("Software\0Veltrane 1.0", 21));
+        }
+    }
+    // No time chunk: the same picture gives the same bytes on every run.
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "sRGB", "tEXt", "IDAT", "IEND"}));
+    if (c.optimisedSize > 0) {
+        EXPECT_LE(png.size(), c.optimisedSize * 105 / 100) << "optipng -o2 makes " << c.optimisedSize << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureFile, PngFile, ::testing::ValuesIn(PngCases), NamedAfterCase);
+
+TEST(PngFile, PassesPngcheck)
+{
+    const QString pngcheck = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));
+    if (pngcheck.isEmpty()) {
+        GTEST_SKIP() << "pngcheck is not installed";
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QStringList files;
+    for (const PngCase& c : PngCases) {
+        files << folder.filePath(QString::fromUtf8(c.name) + QStringLiteral(".png"));
+        writeFile(files.back(), EncodePicture(pngCasePicture(c), PictureFormat::Png));
+    }
+    QProcess check;
+    check.start(pngcheck, files);
+    ASSERT_TRUE(check.waitForFinished(60000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
 }
 
 enum class Place { Folder, ReadOnlyMount, FullDisk };

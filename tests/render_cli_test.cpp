@@ -1,28 +1,55 @@
 // veltrane-render as users run it: the options, and the program itself on
-// files, pipes and standard streams.
+// files, pipes, terminals and standard streams.
 #include "cli/render_options.h"
 #include "files/picture_file.h"
 #include "graphics/bitmap_file.h"
 #include "render/render_records.h"
+#include "support/native_process.h"
+#include "support/test_names.h"
+#include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QFile>
+#include <QColorSpace>
 #include <QImage>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
 #include <thread>
+
+// Bytes as text, escaped where they are no printable ASCII, rather than as a
+// list of numbers.
+void PrintTo(const QByteArray& bytes, std::ostream* out)
+{
+    *out << '"';
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x20 && value < 0x7F)
+            *out << byte;
+        else
+            *out << "\\x" << QByteArray(1, byte).toHex().toUpper().constData();
+    }
+    *out << '"';
+}
 
 namespace {
 
-// ---------------------------------------------------------------- options
+std::string shown(const QByteArrayList& arguments)
+{
+    return arguments.join(' ').toStdString();
+}
 
 struct UsageCase {
     const char* name;
-    QStringList arguments;
+    QByteArrayList arguments;
     const char* message;  // a distinctive part of the one-line reason
 };
 
@@ -40,6 +67,14 @@ TEST(RenderOptions, CommandLinesThatCannotRunSayWhy)
         {"option without value", {"a.veltrane", "-o"}, "Missing value"},
         {"same base name twice", {"--outdir", "out", "x/a.veltrane", "y/a.veltrane"}, "would both be written"},
         {"picture over its composition", {"--format", "bmp", "pic.bmp"}, "would replace the composition"},
+        {"an empty output name", {"-o", "", "a.veltrane"}, "-o needs a name, not an empty one"},
+        {"an empty output name after =", {"--output=", "a.veltrane"}, "-o needs a name, not an empty one"},
+        {"an empty folder name", {"--outdir", "", "a.veltrane"}, "--outdir needs a name, not an empty one"},
+        {"a JPEG name", {"-o", "x.jpg", "a.veltrane"}, "'x.jpg' ends in neither .bmp nor .png: give --format"},
+        {"a name without extension", {"-o", "card", "a.veltrane"}, "'card' ends in neither .bmp nor .png"},
+        {"png only inside the name", {"-o", "x.png.gz", "a.veltrane"}, "ends in neither .bmp nor .png"},
+        {"a value that is no text", {"--format", "\xFF\x1B[2J", "a.veltrane"}, "not '\\xFF\\u001B[2J'"},
+        {"an option that is no text", {"--\xFE\x1B", "a.veltrane"}, "Unknown option '\\xFE\\u001B'"},
     };
     for (const UsageCase& c : cases) {
         try {
@@ -55,26 +90,28 @@ TEST(RenderOptions, CommandLinesThatCannotRunSayWhy)
 TEST(RenderOptions, OutputsAreNamedAfterTheirCompositionsInTheChosenFormat)
 {
     struct Case {
-        QStringList arguments;
-        QString input;
-        QString output;
+        QByteArrayList arguments;
+        QByteArray input;
+        QByteArray output;
         PictureFormat format;
     };
     const std::vector<Case> cases = {
         {{"-o", "card.png", "a.veltrane"}, "a.veltrane", "card.png", PictureFormat::Png},
         {{"-o", "card.PNG", "a.veltrane"}, "a.veltrane", "card.PNG", PictureFormat::Png},
-        {{"-o", "card", "a.veltrane"}, "a.veltrane", "card", PictureFormat::Bmp},
+        {{"-o", "card.BMP", "a.veltrane"}, "a.veltrane", "card.BMP", PictureFormat::Bmp},
+        {{"-o", "card", "--format", "png", "a.veltrane"}, "a.veltrane", "card", PictureFormat::Png},
         {{"-o", "card.png", "--format", "bmp", "a.veltrane"}, "a.veltrane", "card.png", PictureFormat::Bmp},
         {{"--outdir", "out", "x/a.b.veltrane"}, "x/a.b.veltrane", "out/a.b.bmp", PictureFormat::Bmp},
         {{"--outdir", "out", "--format", "PNG", "a.veltrane"}, "a.veltrane", "out/a.png", PictureFormat::Png},
         {{"x/a.veltrane"}, "x/a.veltrane", "x/a.bmp", PictureFormat::Bmp},
         {{"-o", "-", "-"}, "-", "-", PictureFormat::Bmp},
+        {{"--outdir", "o\xFF" "d", "x/\xFE.veltrane"}, "x/\xFE.veltrane", "o\xFF" "d/\xFE.bmp", PictureFormat::Bmp},
     };
     for (const Case& c : cases) {
         const RenderOptions options = ParseRenderOptions(c.arguments, 3);
-        const QString output = OutputPathFor(options, c.input);
-        EXPECT_EQ(output, c.output) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(OutputFormat(options, output), c.format) << c.arguments.join(' ').toStdString();
+        const QByteArray output = OutputPathFor(options, c.input);
+        EXPECT_EQ(output, c.output) << shown(c.arguments);
+        EXPECT_EQ(OutputFormat(options, output), c.format) << shown(c.arguments);
     }
 }
 
@@ -85,7 +122,62 @@ TEST(RenderOptions, JobsDefaultToTheProcessors)
     EXPECT_EQ(ParseRenderOptions({"-j", "3", "a.veltrane"}, 8).jobs, 3);
 }
 
-// ---------------------------------------------------------------- the program
+TEST(RenderOptions, TakeEveryFormGnuProgramsTake)
+{
+    struct Case {
+        QByteArrayList arguments;
+        int jobs;
+        QByteArray output;
+        bool quiet;
+    };
+    const std::vector<Case> cases = {
+        {{"-j4"}, 4, "", false},
+        {{"-j", "4"}, 4, "", false},
+        {{"--jobs=4"}, 4, "", false},
+        {{"--jobs", "4"}, 4, "", false},
+        {{"-ofile.bmp"}, 2, "file.bmp", false},
+        {{"-o", "file.bmp"}, 2, "file.bmp", false},
+        {{"--output=file.bmp"}, 2, "file.bmp", false},
+        {{"-q"}, 2, "", true},
+        {{"--quiet"}, 2, "", true},
+        {{"-qj4"}, 4, "", true},
+        {{"-qofile.bmp"}, 2, "file.bmp", true},
+    };
+    for (const Case& c : cases) {
+        const RenderOptions options = ParseRenderOptions(c.arguments + QByteArrayList{"a.veltrane"}, 2);
+        EXPECT_EQ(options.jobs, c.jobs) << shown(c.arguments);
+        EXPECT_EQ(options.output, c.output) << shown(c.arguments);
+        EXPECT_EQ(options.quiet, c.quiet) << shown(c.arguments);
+        EXPECT_EQ(options.inputs, QByteArrayList{"a.veltrane"}) << shown(c.arguments);
+    }
+}
+
+// The help's option lines are where a reader (and the manual page) learns the
+// options: each must be one the program takes, in GNU's spelling.
+TEST(RenderOptions, HelpNamesEveryOptionAsTheProgramTakesIt)
+{
+    const QRegularExpression optionLine(QStringLiteral("^  (?:(-\\w), )?(--[\\w-]+)(?:=(\\w+))?  "));
+    const std::map<QString, QByteArray> exampleValues = {
+        {"FILE", "x.bmp"}, {"FOLDER", "out"}, {"FORMAT", "png"}, {"N", "2"}};
+    QStringList listed;
+    for (const QString& line : RenderUsage().split('\n')) {
+        const QRegularExpressionMatch match = optionLine.match(line);
+        if (!match.hasMatch())
+            continue;
+        listed << match.captured(0).trimmed();
+        for (const QString& option : {match.captured(1), match.captured(2)}) {
+            if (option.isEmpty())
+                continue;
+            QByteArrayList arguments{option.toLatin1()};
+            if (match.hasCaptured(3))
+                arguments << exampleValues.at(match.captured(3));
+            arguments << "a.veltrane";
+            EXPECT_NO_THROW(ParseRenderOptions(arguments, 2)) << shown(arguments);
+        }
+    }
+    EXPECT_EQ(listed, QStringList({"-o, --output=FILE", "--outdir=FOLDER", "--format=FORMAT", "-j, --jobs=N",
+                                   "-q, --quiet", "-h, --help", "--version"}));
+}
 
 const QByteArray TwoRecords = R"({
   "format": "veltrane-composition",
@@ -113,58 +205,137 @@ const QByteArray ZeroWidthSecond = R"({
 }
 )";
 
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray standardOutput;
-    QString standardError;
+// What the window shows after Test Render of TwoRecords, from the core.
+QByteArray expectedPicture(PictureFormat format = PictureFormat::Bmp)
+{
+    Composition composition;
+    composition.background = 0x302010;
+    composition.rectangles = {{"Rect#0", {0, 0, 100, 50, Horizontal, 0x0000FF, 0xFF0000}},
+                              {"Rect#1", {450, 450, 550, 550, Diamond1, 0x00FF00, 0xFFFFFF}}};
+    return EncodePicture(RenderComposition(composition), format);
+}
+
+// Files by their names as bytes: some of these names are no UTF-8, which
+// Qt's file classes cannot reach.
+QByteArray readBytes(const QByteArray& path)
+{
+    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return "<unreadable>";
+    QByteArray bytes;
+    char chunk[65536];
+    ssize_t count = 0;
+    while ((count = ::read(file, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, count);
+    ::close(file);
+    return bytes;
+}
+
+void writeBytes(const QByteArray& path, const QByteArray& contents)
+{
+    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0) << path.toStdString();
+    ASSERT_EQ(::write(file, contents.constData(), static_cast<std::size_t>(contents.size())), contents.size());
+    ::close(file);
+}
+
+// Everything under a folder: each file with its contents, each symlink with
+// its target, each folder with a slash.
+using Tree = std::map<QByteArray, QByteArray>;
+
+void collect(const QByteArray& folder, const QByteArray& prefix, Tree& tree)
+{
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = folder + '/' + name;
+        struct stat status {};
+        ::lstat(path.constData(), &status);
+        if (S_ISLNK(status.st_mode)) {
+            char target[4096];
+            const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+            tree[prefix + name] = "-> " + QByteArray(target, std::max<ssize_t>(length, 0));
+        } else if (S_ISDIR(status.st_mode)) {
+            tree[prefix + name + '/'] = {};
+            collect(path, prefix + name + '/', tree);
+        } else {
+            tree[prefix + name] = readBytes(path);
+        }
+    }
+    ::closedir(listing);
+}
+
+Tree treeOf(const QByteArray& folder)
+{
+    Tree tree;
+    collect(folder, {}, tree);
+    return tree;
+}
+
+std::string describe(const Tree& tree)
+{
+    std::string names;
+    for (const auto& [name, contents] : tree)
+        names += name.toStdString() + (contents.startsWith("-> ") ? " " + contents.toStdString() : "") + "; ";
+    return names;
+}
+
+// Files, folders and symlinks a case starts with, in the test's folder.
+struct StartingFiles {
+    QByteArrayList folders;
+    QByteArrayList compositions;  // each holds TwoRecords
+    std::vector<std::pair<QByteArray, QByteArray>> symlinks;  // name, target
 };
 
 class RenderProgram : public ::testing::Test {
 protected:
-    QString path(const QString& name) const { return folder_.filePath(name); }
+    QByteArray path(const QByteArray& name) const { return QFile::encodeName(folder_.path()) + '/' + name; }
 
-    QString write(const QString& name, const QByteArray& contents) const
+    QByteArray write(const QByteArray& name, const QByteArray& contents) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return file.fileName();
+        writeBytes(path(name), contents);
+        return path(name);
     }
 
-    static ProgramRun run(const QStringList& arguments, const QByteArray& standardInput = {})
+    void prepare(const StartingFiles& setup) const
     {
-        QProcess process;
-        process.start(QStringLiteral(VELTRANE_RENDER_PROGRAM), arguments);
-        EXPECT_TRUE(process.waitForStarted());
-        process.write(standardInput);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30000)) << "veltrane-render did not end";
-        return {process.exitCode(), process.readAllStandardOutput(), QString::fromLocal8Bit(process.readAllStandardError())};
+        for (const QByteArray& folder : setup.folders)
+            ASSERT_EQ(::mkdir(path(folder).constData(), 0755), 0) << folder.toStdString();
+        for (const QByteArray& composition : setup.compositions)
+            write(composition, TwoRecords);
+        for (const auto& [name, target] : setup.symlinks)
+            ASSERT_EQ(::symlink(target.constData(), path(name).constData()), 0) << name.toStdString();
     }
 
-    // What the window shows after Test Render of TwoRecords, from the core.
-    static QByteArray expectedBitmap()
+    // Runs in the test's folder, so that names are given as a user types them.
+    NativeResult run(const QByteArrayList& arguments, const QByteArray& standardInput = {}) const
     {
-        Composition composition;
-        composition.background = 0x302010;
-        composition.rectangles = {{"Rect#0", {0, 0, 100, 50, Horizontal, 0x0000FF, 0xFF0000}},
-                                  {"Rect#1", {450, 450, 550, 550, Diamond1, 0x00FF00, 0xFFFFFF}}};
-        return EncodePicture(RenderComposition(composition), PictureFormat::Bmp);
+        NativeRun how;
+        how.arguments = arguments;
+        how.standardInput = standardInput;
+        how.workingFolder = QFile::encodeName(folder_.path());
+        return run(how);
     }
+
+    static NativeResult run(const NativeRun& how) { return runNative(VELTRANE_RENDER_PROGRAM, how); }
+
+    Tree tree() const { return treeOf(QFile::encodeName(folder_.path())); }
 
     QTemporaryDir folder_;
 };
 
 TEST_F(RenderProgram, WritesTheBitmapTheWindowSaves)
 {
-    const QString input = write("card.veltrane", TwoRecords);
-    const ProgramRun result = run({"-o", path("card.bmp"), input});
+    const QByteArray input = write("card.veltrane", TwoRecords);
+    const NativeResult result = run({"-o", path("card.bmp"), input});
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     EXPECT_TRUE(result.standardError.isEmpty()) << result.standardError.toStdString();
-    QFile saved(path("card.bmp"));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
-    EXPECT_EQ(bytes, expectedBitmap());
+    const QByteArray bytes = readBytes(path("card.bmp"));
+    EXPECT_EQ(bytes, expectedPicture());
     // Independent of the core: the background, and the left column of the
     // horizontal record in its From colour (rows are stored bottom-up, blue first).
     ASSERT_EQ(bytes.size(), 750054);
@@ -178,31 +349,33 @@ TEST_F(RenderProgram, WritesTheBitmapTheWindowSaves)
 
 TEST_F(RenderProgram, PngHasTheSamePixels)
 {
-    const QString input = write("card.veltrane", TwoRecords);
-    const ProgramRun result = run({"-o", path("card.png"), input});
+    const QByteArray input = write("card.veltrane", TwoRecords);
+    const NativeResult result = run({"-o", path("card.png"), input});
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-    QImage png(path("card.png"), "PNG");
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(readBytes(path("card.png")), "PNG"));
     QImage bitmap;
-    ASSERT_TRUE(bitmap.loadFromData(expectedBitmap(), "BMP"));
-    ASSERT_FALSE(png.isNull());
+    ASSERT_TRUE(bitmap.loadFromData(expectedPicture(), "BMP"));
+    // The PNG is marked sRGB and the bitmap is not; only the pixels are compared.
+    png.setColorSpace(bitmap.colorSpace());
     EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bitmap.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(RenderProgram, ReadsStandardInputAndWritesStandardOutput)
 {
-    const ProgramRun result = run({"-o", "-", "-"}, TwoRecords);
+    const NativeResult result = run({"-o", "-", "-"}, TwoRecords);
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-    EXPECT_EQ(result.standardOutput, expectedBitmap());
+    EXPECT_EQ(result.standardOutput, expectedPicture());
 }
 
 TEST_F(RenderProgram, ARecordThatCannotBeDrawnIsNamedAndNothingIsWritten)
 {
-    const QString input = write("broken.veltrane", ZeroWidthSecond);
-    const ProgramRun result = run({"-o", path("broken.bmp"), input});
+    const QByteArray input = write("broken.veltrane", ZeroWidthSecond);
+    const NativeResult result = run({"-o", path("broken.bmp"), input});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.standardError.contains("rectangles[1] (\"sky\") cannot be drawn"))
         << result.standardError.toStdString();
-    EXPECT_FALSE(QFile::exists(path("broken.bmp")));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(path("broken.bmp"))));
 }
 
 TEST_F(RenderProgram, AnInvalidFileIsReportedAndNothingIsWritten)
@@ -223,86 +396,355 @@ TEST_F(RenderProgram, AnInvalidFileIsReportedAndNothingIsWritten)
         {"several megabytes", QByteArray(3 * 1024 * 1024, ' '), "at most 1048576 bytes"},
     };
     for (const auto& c : cases) {
-        const QString input = write("bad.veltrane", c.contents);
-        const ProgramRun result = run({"-o", path("bad.bmp"), input});
+        const QByteArray input = write("bad.veltrane", c.contents);
+        const NativeResult result = run({"-o", path("bad.bmp"), input});
         EXPECT_EQ(result.exitCode, 1) << c.name;
         EXPECT_TRUE(result.standardError.contains("bad.veltrane")) << c.name << ": " << result.standardError.toStdString();
         EXPECT_TRUE(result.standardError.contains(c.message)) << c.name << ": " << result.standardError.toStdString();
-        EXPECT_FALSE(QFile::exists(path("bad.bmp"))) << c.name;
+        EXPECT_FALSE(QFile::exists(QFile::decodeName(path("bad.bmp")))) << c.name;
     }
 }
 
 TEST_F(RenderProgram, OneBadInputDoesNotStopTheBatch)
 {
-    const QStringList inputs = {write("a.veltrane", TwoRecords), write("b.veltrane", ZeroWidthSecond),
-                                write("c.veltrane", TwoRecords), path("missing.veltrane")};
-    const ProgramRun result = run(QStringList{"-j", "2", "--outdir", path("out")} + inputs);
+    const QByteArrayList inputs = {write("a.veltrane", TwoRecords), write("b.veltrane", ZeroWidthSecond),
+                                   write("c.veltrane", TwoRecords), path("missing.veltrane")};
+    const NativeResult result = run(QByteArrayList{"-j", "2", "--outdir", path("out")} + inputs);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.standardError.contains("b.veltrane")) << result.standardError.toStdString();
     EXPECT_TRUE(result.standardError.contains("missing.veltrane")) << result.standardError.toStdString();
     // Piped, the batch prints no progress: one line per failure.
     EXPECT_EQ(result.standardError.count('\n'), 2) << result.standardError.toStdString();
-    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files), QStringList({"a.bmp", "c.bmp"}));
+    EXPECT_EQ(QDir(QFile::decodeName(path("out"))).entryList(QDir::Files), QStringList({"a.bmp", "c.bmp"}));
 }
 
 TEST_F(RenderProgram, TheOutputFolderIsMadeWhenMissingAndReportedWhenItCannotBe)
 {
-    const QString input = write("a.veltrane", TwoRecords);
-    const ProgramRun made = run({"--outdir", path("new/folder"), input});
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    const NativeResult made = run({"--outdir", path("new/folder"), input});
     EXPECT_EQ(made.exitCode, 0) << made.standardError.toStdString();
-    EXPECT_TRUE(QFile::exists(path("new/folder/a.bmp")));
+    EXPECT_EQ(readBytes(path("new/folder/a.bmp")), expectedPicture());
 
     write("plain-file", "not a folder");
-    const ProgramRun refused = run({"--outdir", path("plain-file/folder"), input});
+    const NativeResult refused = run({"--outdir", path("plain-file/folder"), input});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.standardError.contains("cannot create the folder")) << refused.standardError.toStdString();
 }
 
 TEST_F(RenderProgram, APipeGetsThePictureStraightAndIsKept)
 {
-    const QString input = write("a.veltrane", TwoRecords);
-    const QString fifo = path("pipe");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    const QByteArray fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     QByteArray received;
-    std::thread reader([&] {
-        QFile pipe(fifo);
-        if (pipe.open(QIODevice::ReadOnly))
-            received = pipe.readAll();
-    });
-    const ProgramRun result = run({"-o", fifo, input});
+    std::thread reader([&] { received = readBytes(fifo); });
+    const NativeResult result = run({"-o", fifo, "--format", "bmp", input});
     reader.join();
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-    EXPECT_EQ(received, expectedBitmap());
+    EXPECT_EQ(received, expectedPicture());
     struct stat status {};
-    ASSERT_EQ(::stat(fifo.toLocal8Bit().constData(), &status), 0);
+    ASSERT_EQ(::stat(fifo.constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(RenderProgram, APipeThatNobodyReadsIsRefusedAtOnce)
 {
-    const QString input = write("a.veltrane", TwoRecords);
-    const QString fifo = path("pipe");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    const ProgramRun result = run({"-o", fifo, input});
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    const QByteArray fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const NativeResult result = run({"-o", fifo, "--format", "bmp", input});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.standardError.contains("no process reads from it")) << result.standardError.toStdString();
     struct stat status {};
-    ASSERT_EQ(::stat(fifo.toLocal8Bit().constData(), &status), 0);
+    ASSERT_EQ(::stat(fifo.constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(RenderProgram, HelpVersionAndUsageErrors)
 {
-    const ProgramRun help = run({"--help"});
+    const NativeResult help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.standardOutput.startsWith("Usage: veltrane-render")) << help.standardOutput.toStdString();
-    const ProgramRun version = run({"--version"});
+    const NativeResult version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.standardOutput, "veltrane-render 1.0\n");
-    const ProgramRun wrong = run({"--frobnicate"});
+    const NativeResult wrong = run({"--frobnicate"});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.standardOutput.isEmpty());
     EXPECT_TRUE(wrong.standardError.contains("Usage: veltrane-render")) << wrong.standardError.toStdString();
+}
+
+// Command lines that would replace what the user has, or write a picture
+// under a misleading name: refused as usage errors, and nothing on disk changes.
+struct RefusedCase {
+    const char* name;
+    StartingFiles setup;
+    QByteArrayList arguments;
+    const char* message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RefusedCommandLines : public RenderProgram, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedCommandLines, ChangeNothingAndSayWhy)
+{
+    prepare(GetParam().setup);
+    const Tree before = tree();
+    const NativeResult result = run(GetParam().arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.standardError.startsWith(QByteArray("veltrane-render: ") + GetParam().message))
+        << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardOutput.isEmpty());
+    EXPECT_EQ(tree(), before) << describe(tree());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCommandLines,
+    ::testing::Values(
+        RefusedCase{"output is a symlink to the composition",
+                    {{}, {"sunset.veltrane"}, {{"link.bmp", "sunset.veltrane"}}},
+                    {"-o", "link.bmp", "sunset.veltrane"},
+                    "the picture of 'sunset.veltrane' would replace the composition itself ('link.bmp')"},
+        RefusedCase{"output through a symlinked folder",
+                    {{}, {"sunset.veltrane"}, {{"here", "."}}},
+                    {"-o", "here/sunset.veltrane", "--format", "bmp", "sunset.veltrane"},
+                    "the picture of 'sunset.veltrane' would replace the composition itself"},
+        RefusedCase{"input is a symlink to the output",
+                    {{}, {"sunset.veltrane"}, {{"link.veltrane", "sunset.veltrane"}}},
+                    {"-o", "sunset.veltrane", "--format", "bmp", "link.veltrane"},
+                    "the picture of 'link.veltrane' would replace the composition itself"},
+        RefusedCase{"dot-dot after a symlinked folder",
+                    {{"deep", "deep/inner"}, {"deep/card.veltrane"}, {{"jump", "deep/inner"}}},
+                    {"-o", "jump/../card.veltrane", "--format", "bmp", "deep/card.veltrane"},
+                    "the picture of 'deep/card.veltrane' would replace the composition itself"},
+        RefusedCase{"two pictures meeting through a symlinked folder",
+                    {{"cards"}, {"cards/card.veltrane"}, {{"alias", "cards"}}},
+                    {"cards/card.veltrane", "alias/card.veltrane"},
+                    "the pictures of 'cards/card.veltrane' and 'alias/card.veltrane' would both be written to "
+                    "'alias/card.bmp'"},
+        RefusedCase{"two pictures meeting through a symlink in the output folder",
+                    {{"out"}, {"a.veltrane", "b.veltrane"}, {{"out/a.bmp", "b.bmp"}}},
+                    {"--outdir", "out", "a.veltrane", "b.veltrane"},
+                    "the pictures of 'a.veltrane' and 'b.veltrane' would both be written to 'out/b.bmp'"},
+        RefusedCase{"a picture over another composition through a symlink",
+                    {{"out"}, {"a.veltrane", "b.veltrane"}, {{"out/a.bmp", "../b.veltrane"}}},
+                    {"--outdir", "out", "a.veltrane", "b.veltrane"},
+                    "the picture of 'a.veltrane' ('out/a.bmp') would replace the composition 'b.veltrane'"},
+        RefusedCase{"an empty output name", {{}, {"sunset.veltrane"}, {}}, {"-o", "", "sunset.veltrane"},
+                    "-o needs a name"},
+        RefusedCase{"an empty folder name", {{}, {"sunset.veltrane"}, {}}, {"--outdir", "", "sunset.veltrane"},
+                    "--outdir needs a name"},
+        RefusedCase{"a JPEG name", {{}, {"sunset.veltrane"}, {}}, {"-o", "sunset.jpg", "sunset.veltrane"},
+                    "'sunset.jpg' ends in neither .bmp nor .png: give --format bmp or --format png"}),
+    NamedAfterCase);
+
+// Linux file names are bytes: names that are no UTF-8 reach the same files.
+struct ByteNameCase {
+    const char* name;
+    QByteArrayList compositions;
+    QByteArrayList arguments;
+    QByteArray picture;  // the file that must hold the picture
+    PictureFormat format;
+};
+
+void PrintTo(const ByteNameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ByteNames : public RenderProgram, public ::testing::WithParamInterface<ByteNameCase> {};
+
+TEST_P(ByteNames, ReachExactlyTheFilesNamed)
+{
+    prepare({{}, GetParam().compositions, {}});
+    const NativeResult result = run(GetParam().arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    Tree expected;
+    for (const QByteArray& composition : GetParam().compositions)
+        expected[composition] = TwoRecords;
+    if (GetParam().picture.contains('/'))
+        expected[GetParam().picture.left(GetParam().picture.indexOf('/') + 1)] = {};
+    expected[GetParam().picture] = expectedPicture(GetParam().format);
+    EXPECT_EQ(tree(), expected) << describe(tree());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ByteNames,
+    ::testing::Values(
+        ByteNameCase{"input beside its picture", {"\xFF\xFE.veltrane"}, {"\xFF\xFE.veltrane"}, "\xFF\xFE.bmp",
+                     PictureFormat::Bmp},
+        ByteNameCase{"output folder", {"a.veltrane"}, {"--outdir", "o\xFF" "d", "a.veltrane"}, "o\xFF" "d/a.bmp",
+                     PictureFormat::Bmp},
+        ByteNameCase{"input into output folder", {"\xFF\xFE.veltrane"}, {"--outdir", "o\xFF" "d", "\xFF\xFE.veltrane"},
+                     "o\xFF" "d/\xFF\xFE.bmp", PictureFormat::Bmp},
+        ByteNameCase{"output file", {"a.veltrane"}, {"-o", "\xE9t\xE9.png", "a.veltrane"}, "\xE9t\xE9.png",
+                     PictureFormat::Png}),
+    NamedAfterCase);
+
+TEST_F(RenderProgram, NamesInMessagesAreEscapedOnOneLine)
+{
+    const NativeResult result = run({"-o", "x.bmp", "\xFF\x1B[31m\n.veltrane"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError,
+              "veltrane-render: \\xFF\\u001B[31m\\n.veltrane: cannot read the file: No such file or directory\n");
+}
+
+// A write that fails is reported as "<program>: <file>: <cause>", with the
+// cause the system gave, and leaves nothing behind.
+struct DiskFailure {
+    const char* name;
+    bool readOnly;
+    const char* cause;
+};
+
+void PrintTo(const DiskFailure& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WritesThatFail : public RenderProgram, public ::testing::WithParamInterface<DiskFailure> {};
+
+TEST_P(WritesThatFail, NameTheFileAndTheCause)
+{
+    const QByteArray disk = path("disk");
+    ASSERT_EQ(::mkdir(disk.constData(), 0755), 0);
+    TmpfsMount mount(QFile::decodeName(disk), "size=64k");
+    if (!mount.mounted()) {
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << mount.failure() << "); that needs root";
+    }
+    writeBytes(disk + "/old.bmp", "old picture");
+    if (GetParam().readOnly) {
+        ASSERT_TRUE(mount.remountReadOnly());
+    }
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    const NativeResult result = run({"-o", "disk/old.bmp", input});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError, QByteArray("veltrane-render: disk/old.bmp: ") + GetParam().cause + '\n');
+    EXPECT_EQ(treeOf(disk), (Tree{{"old.bmp", "old picture"}})) << describe(treeOf(disk));
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, WritesThatFail,
+                         ::testing::Values(DiskFailure{"full", false, "No space left on device"},
+                                           DiskFailure{"read only", true, "Read-only file system"}),
+                         NamedAfterCase);
+
+// The picture replaces a file as the window's Save does.
+TEST_F(RenderProgram, ReplacesFilesAsTheWindowSaves)
+{
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    write("real.bmp", "old");
+    ASSERT_EQ(::symlink("real.bmp", path("link.bmp").constData()), 0);
+    ASSERT_EQ(::symlink("made.bmp", path("dangling.bmp").constData()), 0);
+    write("shared.bmp", "old");
+    ASSERT_EQ(::link(path("shared.bmp").constData(), path("other-name.bmp").constData()), 0);
+    write("theirs.bmp", "old");
+    ASSERT_EQ(::chmod(path("theirs.bmp").constData(), 0640), 0);
+    const bool root = ::chown(path("theirs.bmp").constData(), 65534, 65534) == 0;
+
+    for (const char* output : {"link.bmp", "dangling.bmp", "shared.bmp", "theirs.bmp"}) {
+        const NativeResult result = run({"-o", output, input});
+        EXPECT_EQ(result.exitCode, 0) << output << ": " << result.standardError.toStdString();
+    }
+    const Tree after = tree();
+    const QByteArray picture = expectedPicture();
+    EXPECT_EQ(after, (Tree{{"a.veltrane", TwoRecords},
+                           {"real.bmp", picture},
+                           {"link.bmp", "-> real.bmp"},
+                           {"made.bmp", picture},
+                           {"dangling.bmp", "-> made.bmp"},
+                           {"shared.bmp", picture},
+                           {"other-name.bmp", "old"},
+                           {"theirs.bmp", picture}}))
+        << describe(after);
+    struct stat status {};
+    ASSERT_EQ(::stat(path("theirs.bmp").constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(status.st_uid, 65534u);
+        EXPECT_EQ(status.st_gid, 65534u);
+    }
+}
+
+TEST_F(RenderProgram, RefusesToReplaceWhatIsNoFile)
+{
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    ASSERT_EQ(::mkdir(path("folder.bmp").constData(), 0755), 0);
+    ASSERT_EQ(::symlink("loop.bmp", path("loop.bmp").constData()), 0);
+    const Tree before = tree();
+    for (const auto& [output, cause] : {std::pair<QByteArray, QByteArray>{"folder.bmp", "is a folder"},
+                                        {"loop.bmp", "Too many levels of symbolic links"}}) {
+        const NativeResult result = run({"-o", output, input});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.standardError, "veltrane-render: " + output + ": " + cause + '\n');
+    }
+    EXPECT_EQ(tree(), before) << describe(tree());
+}
+
+// Picture bytes on a terminal garble it and can change its settings.
+TEST_F(RenderProgram, NeverWritesThePictureToATerminal)
+{
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    const struct {
+        QByteArrayList arguments;
+        int exitCode;
+        QByteArray message;
+    } cases[] = {
+        {{"-o", "-", input}, 2, "veltrane-render: standard output is a terminal: redirect the picture to a file or "
+                                "pipe it to a program, or name a file with -o\n"},
+        {{"-o", "/dev/stdout", "--format", "bmp", input}, 1,
+         "veltrane-render: /dev/stdout: is a terminal; redirect the picture to a file or pipe it to a program\n"},
+    };
+    for (const auto& c : cases) {
+        NativeRun how;
+        how.arguments = c.arguments;
+        how.standardOutput = StandardStream::Terminal;
+        const NativeResult result = run(how);
+        EXPECT_EQ(result.exitCode, c.exitCode) << shown(c.arguments);
+        EXPECT_TRUE(result.standardError.startsWith(c.message)) << result.standardError.toStdString();
+        EXPECT_TRUE(result.standardOutput.isEmpty()) << shown(c.arguments);
+    }
+}
+
+// On a terminal a batch counts what it wrote and what failed; -q leaves only
+// the failures.
+TEST_F(RenderProgram, ProgressCountsFailuresApartAndQuietSilencesIt)
+{
+    const QByteArrayList inputs = {write("a.veltrane", TwoRecords), write("b.veltrane", ZeroWidthSecond),
+                                   write("c.veltrane", TwoRecords)};
+    const QByteArray failure = "veltrane-render: " + inputs[1] +
+                               ": rectangles[1] (\"sky\") cannot be drawn: a horizontal or diamond fill needs a "
+                               "width above 0\n";
+    NativeRun progress;
+    progress.arguments = QByteArrayList{"-j", "1", "--outdir", path("out")} + inputs;
+    progress.standardError = StandardStream::Terminal;
+    const NativeResult shownProgress = run(progress);
+    EXPECT_EQ(shownProgress.exitCode, 1);
+    EXPECT_TRUE(shownProgress.standardError.contains(failure)) << shownProgress.standardError.toStdString();
+    EXPECT_TRUE(shownProgress.standardError.endsWith("\r\033[K3/3: 2 written, 1 failed\n"
+                                                     "veltrane-render: 1 of 3 compositions failed\n"))
+        << shownProgress.standardError.toStdString();
+
+    NativeRun quiet = progress;
+    quiet.arguments.prepend("-q");
+    const NativeResult quietRun = run(quiet);
+    EXPECT_EQ(quietRun.exitCode, 1);
+    EXPECT_EQ(quietRun.standardError, failure);
+}
+
+TEST_F(RenderProgram, HelpAndVersionThatCannotBeWrittenFail)
+{
+    for (const char* option : {"--help", "--version"}) {
+        NativeRun how;
+        how.arguments = {option};
+        how.standardOutputFile = "/dev/full";
+        const NativeResult result = run(how);
+        EXPECT_EQ(result.exitCode, 1) << option;
+        EXPECT_EQ(result.standardError, "veltrane-render: cannot write to standard output: No space left on device\n");
+    }
 }
 
 }  // namespace

@@ -84,9 +84,9 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         for (const GradientRect& record : composition)
             addRecord(record);
-        ASSERT_EQ(state.RectCount, composition.size());
+        ASSERT_EQ(document().RectCount(), composition.size());
         for (std::size_t slot = 0; slot < composition.size(); ++slot)
-            ASSERT_EQ(state.RectTable[slot], composition[slot]) << "slot " << slot;
+            ASSERT_EQ(document().RectTable()[slot], composition[slot]) << "slot " << slot;
         dialogs.messages.clear();
         dialogs.colorPresets.clear();
     }
@@ -117,17 +117,20 @@ protected:
     Snapshot snapshot() const
     {
         return {display(),
-                state.BackgroundImage,
-                state.MemoryImage,
-                state.MemoryImageSaved,
-                state.MemoryImageExists,
-                state.DisplayIsMemoryImage,
-                form->BackColor()};
+                pictures().BackgroundImage,
+                pictures().MemoryImage,
+                pictures().MemoryImageSaved,
+                pictures().MemoryImageExists,
+                pictures().DisplayIsMemoryImage,
+                form->document().BackColor()};
     }
 
     std::vector<GradientRect> recordsInUse() const
     {
-        return {state.RectTable.begin(), state.RectTable.begin() + state.RectCount};
+        std::vector<GradientRect> records;
+        for (const NamedRect& entry : document().composition().rectangles)
+            records.push_back(entry.record);
+        return records;
     }
 };
 
@@ -386,7 +389,7 @@ TEST_P(ZeroDivisor, EndsTheCommandAtTheFailingRecordAndTheWindowGoesOn)
     EXPECT_EQ(after.isMemory, before.isMemory);
 
     click(form->Button1);
-    EXPECT_EQ(state.RectCount, 4);
+    EXPECT_EQ(document().RectCount(), 4);
     EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Rec #3"));
     EXPECT_TRUE(form->isVisible());
 }
@@ -420,7 +423,7 @@ TEST_F(DefaultSquare, RenderToMemoryKeepsTheLabelBeyondTheSquare)
     const Picture overlay = display();
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     click(form->Button6);
-    const Picture& memory = state.MemoryImage;
+    const Picture& memory = pictures().MemoryImage;
     int labelPixels = 0;
     for (int y = 0; y < 500; ++y) {
         for (int x = 0; x < 500; ++x) {

@@ -120,12 +120,12 @@ protected:
             switch (kind) {
             case ActionKind::ClickTestRender: dialogs.messageAnswers.push_back(QMessageBox::Ok); break;
             case ActionKind::ClickRenderToMemory:
-                if (state.MemoryImageExists)
+                if (pictures().MemoryImageExists)
                     dialogs.messageAnswers.push_back(QMessageBox::Yes);
                 dialogs.messageAnswers.push_back(QMessageBox::Ok);
                 break;
             case ActionKind::ClickSave:
-                if (!state.DisplayIsMemoryImage)
+                if (!pictures().DisplayIsMemoryImage)
                     dialogs.messageAnswers.push_back(QMessageBox::Yes);
                 dialogs.saveAnswers.push_back(folder.filePath(QStringLiteral("earlier.bmp")));
                 dialogs.messageAnswers.push_back(QMessageBox::Ok);
@@ -229,9 +229,9 @@ TEST_P(SaveCommand, AsksWritesAndReportsAsItShould)
     prepare(c.setup);
     ASSERT_FALSE(HasFatalFailure());
     const Picture displayBefore = display();
-    const Picture memory = state.MemoryImage;
-    const bool savedBefore = state.MemoryImageSaved;
-    const bool isMemoryBefore = state.DisplayIsMemoryImage;
+    const Picture memory = pictures().MemoryImage;
+    const bool savedBefore = pictures().MemoryImageSaved;
+    const bool isMemoryBefore = pictures().DisplayIsMemoryImage;
     ASSERT_EQ(c.saveWhich.has_value(), !isMemoryBefore);
 
     scriptSave(c.saveWhich, c.choice);
@@ -262,9 +262,9 @@ TEST_P(SaveCommand, AsksWritesAndReportsAsItShould)
         expectFileShows(path, c.written == Written::MemoryImage ? memory : displayBefore);
     }
     EXPECT_TRUE(PicturesEqual(c.displayBecomesMemoryImage ? memory : displayBefore, display(), "save-display"));
-    EXPECT_TRUE(PicturesEqual(memory, state.MemoryImage, "save-memory"));
-    EXPECT_EQ(state.MemoryImageSaved, c.written != Written::Nothing || savedBefore);
-    EXPECT_EQ(state.DisplayIsMemoryImage, isMemoryBefore);
+    EXPECT_TRUE(PicturesEqual(memory, pictures().MemoryImage, "save-memory"));
+    EXPECT_EQ(pictures().MemoryImageSaved, c.written != Written::Nothing || savedBefore);
+    EXPECT_EQ(pictures().DisplayIsMemoryImage, isMemoryBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveClose, SaveCommand, ::testing::ValuesIn(saveCases), NumberedCase);
@@ -292,7 +292,7 @@ TEST_F(SaveClose, TheQuestionComesBackAfterNoAndACancelledDialog)
         click(form->Button4);
     }
     EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({SaveWhichQuestion, SaveWhichQuestion}));
-    EXPECT_FALSE(state.MemoryImageSaved);
+    EXPECT_FALSE(pictures().MemoryImageSaved);
 }
 
 TEST_F(SaveClose, TheDialogOpensWithThePathAcceptedLast)
@@ -332,7 +332,7 @@ TEST_F(SaveClose, TheSavedFileReadsBackAsTheDisplay)
     dialogs.saveAnswers.push_back(path);
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     click(form->Button4);
-    EXPECT_TRUE(state.MemoryImageSaved);
+    EXPECT_TRUE(pictures().MemoryImageSaved);
     expectFileShows(path, display());
 }
 
@@ -366,7 +366,7 @@ TEST_F(SaveClose, AFullDiskShowsTheWriteError)
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     click(form->Button4);
     EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({ErrorBox(QStringLiteral("Stream-Write-Fehler."))}));
-    EXPECT_FALSE(state.MemoryImageSaved);
+    EXPECT_FALSE(pictures().MemoryImageSaved);
     EXPECT_TRUE(QDir(disk).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
@@ -482,7 +482,7 @@ TEST_F(SaveClose, AfterAFailedSaveWhileClosingTheQuestionComesAgain)
     scriptSave(std::nullopt, Choice::MissingFolder);
     click(form->Button7);
     ASSERT_TRUE(form->isVisible());
-    EXPECT_FALSE(state.MemoryImageSaved);
+    EXPECT_FALSE(pictures().MemoryImageSaved);
 
     dialogs.messages.clear();
     dialogs.messageAnswers.push_back(QMessageBox::No);

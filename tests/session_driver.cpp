@@ -68,7 +68,6 @@ void SessionDriver::startModel()
 void SessionDriver::startNewWindow()
 {
     form.reset();
-    state = CompositionState{};
     dialogs = ScriptedDialogs{};
     messagesSeen_ = coloursSeen_ = savesSeen_ = 0;
     ++closedWindows_;
@@ -222,9 +221,9 @@ QWidget* SessionDriver::expectedFocus() const
 void SessionDriver::compareWindow()
 {
     const SessionModel& m = *model_;
-    ASSERT_EQ(state.RectCount, m.count()) << "RectCount";
+    ASSERT_EQ(document().RectCount(), m.count()) << "RectCount";
     for (int slot = 0; slot < m.count(); ++slot)
-        EXPECT_EQ(state.RectTable[slot], m.table()[slot]) << "slot " << slot;
+        EXPECT_EQ(document().RectTable()[slot], m.table()[slot]) << "slot " << slot;
 
     ASSERT_EQ(form->ComboBox1->count(), static_cast<int>(m.entries().size())) << "list entries";
     for (int entry = 0; entry < form->ComboBox1->count(); ++entry)
@@ -238,11 +237,11 @@ void SessionDriver::compareWindow()
     EXPECT_EQ((LabelColours{form->Label6->color(), form->Label6->textColor()}), m.fromLabel()) << "From";
     EXPECT_EQ((LabelColours{form->Label7->color(), form->Label7->textColor()}), m.toLabel()) << "To";
     EXPECT_EQ((LabelColours{form->Label10->color(), form->Label10->textColor()}), m.backLabel()) << "Back Color";
-    EXPECT_EQ(form->BackColor(), m.backLabel().background) << "BackColor";
+    EXPECT_EQ(form->document().BackColor(), m.backLabel().background) << "BackColor";
 
-    EXPECT_EQ(state.MemoryImageSaved, m.memoryImageSaved()) << "MemoryImageSaved";
-    EXPECT_EQ(state.MemoryImageExists, m.memoryImageExists()) << "MemoryImageExists";
-    EXPECT_EQ(state.DisplayIsMemoryImage, m.displayIsMemoryImage()) << "DisplayIsMemoryImage";
+    EXPECT_EQ(pictures().MemoryImageSaved, m.memoryImageSaved()) << "MemoryImageSaved";
+    EXPECT_EQ(pictures().MemoryImageExists, m.memoryImageExists()) << "MemoryImageExists";
+    EXPECT_EQ(pictures().DisplayIsMemoryImage, m.displayIsMemoryImage()) << "DisplayIsMemoryImage";
 
     QWidget* focused = QApplication::focusWidget();
     EXPECT_EQ(focused, expectedFocus()) << "focus on " << controlName(focused) << " instead of "
@@ -258,8 +257,8 @@ void SessionDriver::compareWindow()
     EXPECT_EQ(menu.redoAction()->isEnabled(), m.redoStep().has_value()) << "Redo enabled";
 
     EXPECT_TRUE(PicturesEqual(m.display(), display(), "session-display"));
-    EXPECT_TRUE(PicturesEqual(m.background(), state.BackgroundImage, "session-background"));
-    EXPECT_TRUE(PicturesEqual(m.memory(), state.MemoryImage, "session-memory"));
+    EXPECT_TRUE(PicturesEqual(m.background(), pictures().BackgroundImage, "session-background"));
+    EXPECT_TRUE(PicturesEqual(m.memory(), pictures().MemoryImage, "session-memory"));
 }
 
 // Every file holds the last picture written to it, and nothing else lies in

@@ -18,8 +18,8 @@ TEST_F(SessionEnd, TheProgramEndsWithoutAskingAboutAnUnsavedMemoryImage)
     click(form->Button1);
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     click(form->Button6);
-    ASSERT_TRUE(state.MemoryImageExists);
-    ASSERT_FALSE(state.MemoryImageSaved);
+    ASSERT_TRUE(pictures().MemoryImageExists);
+    ASSERT_FALSE(pictures().MemoryImageSaved);
     dialogs.messages.clear();
 
     QEvent quit(QEvent::Quit);
@@ -28,7 +28,7 @@ TEST_F(SessionEnd, TheProgramEndsWithoutAskingAboutAnUnsavedMemoryImage)
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.saveRequests.empty());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(state.MemoryImageSaved);
+    EXPECT_FALSE(pictures().MemoryImageSaved);
 }
 
 }  // namespace

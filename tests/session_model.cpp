@@ -1,6 +1,6 @@
 #include "session_model.h"
 
-#include "model/composition_state.h"
+#include "render/back_color.h"
 #include "render/fills.h"
 #include "render/overlay.h"
 
@@ -251,7 +251,12 @@ void SessionModel::moveFocus(FocusTarget target, int styleItem)
 
 void SessionModel::setBoxValue(int box, std::int64_t value)
 {
-    const QString shown = QString::number(std::clamp<std::int64_t>(value, 0, 500));
+    showBoxValue(box, static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, 500)));
+}
+
+void SessionModel::showBoxValue(int box, std::int32_t value)
+{
+    const QString shown = QString::number(value);
     if (shown == boxTexts_[box])
         return;
     boxTexts_[box] = shown;
@@ -321,11 +326,14 @@ void SessionModel::paste(int box, const UserAction& action)
     boxChanged(box);
 }
 
+// The focus, when it is in the group, moves with the selected item.
 void SessionModel::setStyleItem(int item)
 {
     if (item == styleItem_ || item < 0 || item > 5)
         return;
     styleItem_ = item;
+    if (focus_ == FocusTarget::StyleGroup)
+        focusedStyleItem_ = item;
     styleChanged();
 }
 
@@ -341,13 +349,16 @@ void SessionModel::styleChanged()
 }
 
 // Each control that changes runs its own handler, which writes into the
-// selected record; the values loaded come from the copy.
+// selected record; the values loaded come from the copy. The boxes show the
+// record's values as they are, also outside 0..500 (redo can leave such a
+// value in a record whose box the focus has already left), so that loading
+// never changes a record.
 void SessionModel::load(GradientRect record)
 {
-    setBoxValue(0, record.Left);
-    setBoxValue(1, record.Top);
-    setBoxValue(2, wrap32(std::int64_t{record.Right} - record.Left));
-    setBoxValue(3, wrap32(std::int64_t{record.Bottom} - record.Top));
+    showBoxValue(0, record.Left);
+    showBoxValue(1, record.Top);
+    showBoxValue(2, wrap32(std::int64_t{record.Right} - record.Left));
+    showBoxValue(3, wrap32(std::int64_t{record.Bottom} - record.Top));
     setStyleItem(record.Style);
     fromLabel_ = labelFor(record.FromColor);
     toLabel_ = labelFor(record.ToColor);
@@ -710,6 +721,8 @@ void SessionModel::show(const Snapshot& shown)
     selection_ = shown.selection;
     boxTexts_ = shown.boxTexts;
     styleItem_ = shown.styleItem;
+    if (focus_ == FocusTarget::StyleGroup)
+        focusedStyleItem_ = styleItem_;
     fromLabel_ = shown.from;
     toLabel_ = shown.to;
     groupCaption_ = shown.groupCaption;

@@ -128,8 +128,13 @@ public:
     const std::vector<WrittenFile>& writtenFiles() const { return written_; }
 
 private:
-    // What the window's undo history keeps of the window: the records in use
-    // with their entries and the background, and what the controls show.
+    // Undo is modelled here on its own rather than through the window's
+    // CompositionHistory: the model is the oracle the window is checked
+    // against, so it states from the user's side which step each action makes,
+    // what it is called and when box edits merge, and a fault in the window's
+    // history shows as a disagreement instead of being copied into the oracle.
+    // What undo keeps of the window: the records in use with their entries,
+    // the background and the selection, and what the controls show.
     struct Snapshot {
         std::vector<GradientRect> records;
         std::vector<QString> entries;
@@ -178,6 +183,7 @@ private:
     ActionKind clickOfFocusedButton() const;
     void moveFocus(FocusTarget target, int styleItem = 0);
     void setBoxValue(int box, std::int64_t value);
+    void showBoxValue(int box, std::int32_t value);
     void boxChanged(int box);
     void writeBox(int box);
     void typeKeys(int box, const UserAction& action);

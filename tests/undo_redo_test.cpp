@@ -141,27 +141,25 @@ const std::vector<UndoScenario> scenarios = {
           .shows = {.records = {}, .entries = {}, .selected = -1, .boxes = startBoxes, .caption = "Rect #"},
           .also = {.background = 0, .undo = nullptr, .redo = "New Rect#0", .sameAsAfter = Start}},
      }},
-    {"undo across an opened file brings the composition from before it back",
+    {"an opened file starts a history of its own",
      {
          firstNew,
          {.action = typed(BoxX, "100"),
           .shows = {.records = {rect(100, 0, 150, 50)}, .entries = {"Rect#0"}, .selected = 0,
                     .boxes = {"100", "0", "50", "50"}, .caption = "Rec #0"},
           .also = {.background = 0, .undo = "Move Rect#0", .redo = nullptr}},
+         // The unsaved composition is dropped when asked.
          {.action = act(ActionKind::Open),
+          .answers = {.messages = {QMessageBox::No}},
           .shows = {.records = {Scenery.rectangles[0].record, Scenery.rectangles[1].record},
                     .entries = {"Sky", "Ground"}, .selected = 0, .boxes = {"0", "0", "500", "200"},
                     .caption = "Rec #0"},
-          .also = {.background = 0xFF0000, .undo = "Open scenery.veltrane", .redo = nullptr}},
+          .also = {.background = 0xFF0000, .undo = nullptr, .redo = nullptr}},
          {.action = act(ActionKind::Undo),
-          .shows = {.records = {rect(100, 0, 150, 50)}, .entries = {"Rect#0"}, .selected = 0,
-                    .boxes = {"100", "0", "50", "50"}, .caption = "Rec #0"},
-          .also = {.background = 0, .undo = "Move Rect#0", .redo = "Open scenery.veltrane", .sameAsAfter = 1}},
-         {.action = act(ActionKind::Redo),
           .shows = {.records = {Scenery.rectangles[0].record, Scenery.rectangles[1].record},
                     .entries = {"Sky", "Ground"}, .selected = 0, .boxes = {"0", "0", "500", "200"},
                     .caption = "Rec #0"},
-          .also = {.background = 0xFF0000, .undo = "Open scenery.veltrane", .redo = nullptr, .sameAsAfter = 2}},
+          .also = {.background = 0xFF0000, .undo = nullptr, .redo = nullptr, .sameAsAfter = 2}},
      }},
     {"a new edit after an undo leaves nothing to redo",
      {
@@ -282,8 +280,8 @@ protected:
                const WindowComposition& atStart)
     {
         const UndoAlso& expected = step.also;
-        expectWindowShows(step.shows, state, *form, "");
-        EXPECT_EQ(form->BackColor(), expected.background);
+        expectWindowShows(step.shows, *form, "");
+        EXPECT_EQ(form->document().BackColor(), expected.background);
         EXPECT_EQ(form->undoStack().undoText().toStdString(), expected.undo ? expected.undo : "");
         EXPECT_EQ(form->undoStack().canUndo(), expected.undo != nullptr);
         EXPECT_EQ(form->undoStack().redoText().toStdString(), expected.redo ? expected.redo : "");
@@ -296,7 +294,7 @@ protected:
 
         // The outlines over the plain background, as every edit leaves them.
         const Picture background = plainPicture(expected.background);
-        EXPECT_TRUE(PicturesEqual(background, state.BackgroundImage, "undo-background"));
+        EXPECT_TRUE(PicturesEqual(background, pictures().BackgroundImage, "undo-background"));
         const Picture overlay = overlayOver(background, step.shows.records, expected.background);
         // Remove alone leaves the display as it was until the next redraw.
         EXPECT_TRUE(PicturesEqual(step.action.kind == ActionKind::ClickRemove ? displayBefore : overlay, display(),
@@ -339,17 +337,17 @@ TEST_F(UndoAndTheMemoryImage, UndoLeavesTheMemoryImageAndTheSnapshotAsTheyAre)
     typeInto(form->SpinEdit1, QStringLiteral("100"));
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     click(form->Button6);  // Render to Memory
-    const Picture memory = state.MemoryImage;
-    const Picture snapshot = state.BackgroundImage;
-    ASSERT_TRUE(state.DisplayIsMemoryImage);
+    const Picture memory = pictures().MemoryImage;
+    const Picture snapshot = pictures().BackgroundImage;
+    ASSERT_TRUE(pictures().DisplayIsMemoryImage);
 
     QTest::keyClick(form->Button6, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(state.RectTable[0], D);
-    EXPECT_TRUE(PicturesEqual(memory, state.MemoryImage, "undo-memory"));
-    EXPECT_TRUE(PicturesEqual(snapshot, state.BackgroundImage, "undo-snapshot"));
-    EXPECT_TRUE(state.MemoryImageExists);
-    EXPECT_FALSE(state.MemoryImageSaved);
-    EXPECT_TRUE(state.DisplayIsMemoryImage);
+    EXPECT_EQ(document().RectTable()[0], D);
+    EXPECT_TRUE(PicturesEqual(memory, pictures().MemoryImage, "undo-memory"));
+    EXPECT_TRUE(PicturesEqual(snapshot, pictures().BackgroundImage, "undo-snapshot"));
+    EXPECT_TRUE(pictures().MemoryImageExists);
+    EXPECT_FALSE(pictures().MemoryImageSaved);
+    EXPECT_TRUE(pictures().DisplayIsMemoryImage);
     EXPECT_TRUE(PicturesEqual(overlayOver(snapshot, std::vector<GradientRect>{D}, 0x000000), display(),
                               "undo-over-test-render"));
     EXPECT_EQ(dialogs.messageAnswers.size(), 0u);

@@ -166,11 +166,10 @@ protected:
     void SetUp() override
     {
         RealDialogs::SetUp();
-        form = std::make_unique<TForm1>(state, dialogs);
+        form = std::make_unique<TForm1>(dialogs);
         form->show();
     }
 
-    CompositionState state;
     std::unique_ptr<TForm1> form;
 };
 
@@ -191,7 +190,7 @@ TEST_F(WindowWithRealDialogs, BackColorOpensTheRealColourDialog)
         dialog->reject();
     });
     QTest::mouseClick(form->Label10, Qt::LeftButton);
-    EXPECT_EQ(form->BackColor(), 0x000000u);
+    EXPECT_EQ(form->document().BackColor(), 0x000000u);
 }
 
 TEST_F(WindowWithRealDialogs, SaveOpensTheRealSaveDialogWithTheGermanFilters)
@@ -208,7 +207,7 @@ TEST_F(WindowWithRealDialogs, SaveOpensTheRealSaveDialogWithTheGermanFilters)
         dialog->reject();
     });
     QTest::mouseClick(form->Button4, Qt::LeftButton);
-    EXPECT_TRUE(state.MemoryImageSaved);
+    EXPECT_TRUE(form->pictures().MemoryImageSaved);
 }
 
 }  // namespace

@@ -90,17 +90,17 @@ TEST_F(WindowErrors, AZeroDivisorInACommandShowsTheErrorBoxAndTheWindowGoesOn)
 {
     click(form->Button1);
     typeInto(form->SpinEdit3, QStringLiteral("\b"));
-    ASSERT_EQ(state.RectTable[0].Right, 0);
+    ASSERT_EQ(document().RectTable()[0].Right, 0);
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     click(form->Button5);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Ungültige Gleitkommaoperation."));
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Veltrane V1.0"));
     EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(PicturesEqual(state.BackgroundImage, display(), "zero-divisor-display"));
+    EXPECT_TRUE(PicturesEqual(pictures().BackgroundImage, display(), "zero-divisor-display"));
 
     click(form->Button1);
-    EXPECT_EQ(state.RectCount, 2);
+    EXPECT_EQ(document().RectCount(), 2);
     EXPECT_EQ(form->ComboBox1->count(), 2);
     EXPECT_TRUE(form->isVisible());
 }

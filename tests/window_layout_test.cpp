@@ -146,7 +146,7 @@ TEST_F(WindowLayout, BackColorStartsWhiteOnBlackAndFromAndToInTheWindowColours)
 {
     EXPECT_EQ(form->Label10->color(), 0x000000u);
     EXPECT_EQ(form->Label10->textColor(), 0xFFFFFFu);
-    EXPECT_EQ(form->BackColor(), 0x000000u);
+    EXPECT_EQ(form->document().BackColor(), 0x000000u);
     const TColor face = FromQColor(form->palette().color(QPalette::Button));
     const TColor text = FromQColor(form->palette().color(QPalette::WindowText));
     for (ColorLabel* label : {form->Label6, form->Label7}) {

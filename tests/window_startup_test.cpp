@@ -27,20 +27,20 @@ class WindowStartup : public WindowFixture {};
 TEST_F(WindowStartup, ThePicturesAreBlack)
 {
     EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), display(), "startup-display"));
-    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), state.BackgroundImage, "startup-background"));
-    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), state.MemoryImage, "startup-memory"));
+    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), pictures().BackgroundImage, "startup-background"));
+    EXPECT_TRUE(PicturesEqual(plainPicture(0x000000), pictures().MemoryImage, "startup-memory"));
 }
 
 TEST_F(WindowStartup, TheStateHoldsItsStartValues)
 {
-    EXPECT_EQ(state.RectCount, 0);
-    EXPECT_TRUE(state.MemoryImageSaved);
-    EXPECT_FALSE(state.MemoryImageExists);
-    EXPECT_FALSE(state.DisplayIsMemoryImage);
-    EXPECT_EQ(form->BackColor(), 0x000000u);
+    EXPECT_EQ(document().RectCount(), 0);
+    EXPECT_TRUE(pictures().MemoryImageSaved);
+    EXPECT_FALSE(pictures().MemoryImageExists);
+    EXPECT_FALSE(pictures().DisplayIsMemoryImage);
+    EXPECT_EQ(form->document().BackColor(), 0x000000u);
     // No outline overlay was drawn: the pen is still in the background colour
     // of the first fill, where drawing the overlay leaves it in the inverse.
-    EXPECT_EQ(form->Image1->surface().pen.color, form->BackColor());
+    EXPECT_EQ(form->Image1->surface().pen.color, form->document().BackColor());
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -92,9 +92,9 @@ TEST_F(WindowStartup, CopyingAPictureIntoTheDisplayKeepsItsDrawingState)
 
 TEST_F(WindowStartup, DestroyingTheWindowReleasesTheSnapshots)
 {
-    form.reset();
-    EXPECT_TRUE(state.MemoryImage.isEmpty());
-    EXPECT_TRUE(state.BackgroundImage.isEmpty());
+    form->FormDestroy(form.get());
+    EXPECT_TRUE(pictures().MemoryImage.isEmpty());
+    EXPECT_TRUE(pictures().BackgroundImage.isEmpty());
 }
 
 TEST_F(WindowStartup, CloseClosesTheWindowWithoutAQuestionWhenNothingWaitsToBeSaved)

@@ -18,7 +18,9 @@ public:
 
     Kind kind() const { return kind_; }
     const QString& path() const { return path_; }
-    // The system's explanation, such as "No space left on device"; may be empty.
+    // Why, in the system's words for the step that failed (creating,
+    // writing, syncing or renaming the file), such as "No space left on
+    // device" or "Read-only file system".
     const QString& reason() const { return reason_; }
 
 private:
@@ -27,9 +29,9 @@ private:
     QString reason_;
 };
 
-// Writes `bytes` under exactly `path`. The file is written beside the target
-// and renamed over it only when complete, so a failure leaves an existing file
-// as it was and no temporary file behind. A symlink is followed and kept; an
+// Writes `bytes` under exactly `path`. The file is written beside the target,
+// synced to the disk and renamed over it only when complete, so a failure
+// leaves an existing file as it was and no temporary file behind. A symlink is followed and kept; an
 // existing regular file's owner, group and mode pass to the new file. A target
 // that is no regular file (a folder, device, pipe or socket) or a symlink loop
 // is refused, never opened or replaced. Throws FileWriteError.

@@ -4,30 +4,31 @@
 #include "files/composition_values.h"
 #include "files/json_text.h"
 
-#include <QJsonArray>
-#include <QLocale>
 #include <QStringList>
-#include <QStringEncoder>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <limits>
 #include <utility>
 
 namespace {
 
-using Keys = std::initializer_list<QLatin1StringView>;
+using Keys = std::initializer_list<std::string_view>;
+using Type = JsonValue::Type;
 
-const Keys DocumentKeys = {QLatin1StringView("format"), QLatin1StringView("version"),
-                           QLatin1StringView("background"), QLatin1StringView("rectangles")};
-const Keys RectKeys = {QLatin1StringView("name"),   QLatin1StringView("x"),     QLatin1StringView("y"),
-                       QLatin1StringView("width"),  QLatin1StringView("height"), QLatin1StringView("style"),
-                       QLatin1StringView("from"),   QLatin1StringView("to")};
+// "$schema" names the JSON Schema that editors check the file against; it
+// is allowed at the top and means nothing to the composition.
+constexpr std::string_view SchemaKey = "$schema";
+const Keys DocumentKeys = {"format", "version", "background", "rectangles", SchemaKey};
+const Keys RectKeys = {"name", "x", "y", "width", "height", "style", "from", "to"};
 
 const QString WholeNumber = QStringLiteral("a whole number from -2147483648 to 2147483647");
 const QString ColorExpectation = QStringLiteral("a colour \"#RRGGBB\" (six hexadecimal digits, red first)");
+
+QString fromUtf8(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 [[noreturn]] void fault(const QString& path, const QString& message)
 {
@@ -37,88 +38,87 @@ const QString ColorExpectation = QStringLiteral("a colour \"#RRGGBB\" (six hexad
 QString joined(const Keys& keys)
 {
     QStringList names;
-    for (const QLatin1StringView key : keys)
-        names << key;
+    for (const std::string_view key : keys)
+        names << fromUtf8(key);
     return names.join(QStringLiteral(", "));
 }
 
-// A long string is cut so that one message stays one readable line.
-QString described(const QJsonValue& value)
+QString described(const JsonValue& value)
 {
-    constexpr qsizetype Shown = 40;
-    switch (value.type()) {
-    case QJsonValue::String: {
-        const QString text = value.toString();
-        const QString shown = text.size() > Shown ? text.first(Shown) + QStringLiteral("...") : text;
-        return QString::fromStdString(JsonQuoted(shown.toStdString()));
-    }
-    case QJsonValue::Double: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    default: return QStringLiteral("an object");
+    switch (value.type) {
+    case Type::String: return fromUtf8(JsonQuoted(ShownInMessage(value.text)));
+    case Type::Array: return QStringLiteral("an array");
+    case Type::Object: return QStringLiteral("an object");
+    default: return fromUtf8(ShownInMessage(value.text));  // a number as written, true, false or null
     }
 }
 
-[[noreturn]] void expected(const QString& path, const QString& what, const QJsonValue& value)
+[[noreturn]] void expected(const QString& path, const QString& what, const JsonValue& value)
 {
     fault(path, QStringLiteral("expected %1, got %2").arg(what, described(value)));
 }
 
-QString memberPath(const QString& objectPath, const QString& key)
+QString memberPath(const QString& objectPath, std::string_view key)
 {
-    return objectPath.isEmpty() ? key : objectPath + QLatin1Char('.') + key;
+    const QString shown = fromUtf8(ShownInMessage(key));
+    return objectPath.isEmpty() ? shown : objectPath + QLatin1Char('.') + shown;
 }
 
 class ObjectReader {
 public:
-    ObjectReader(const QJsonObject& object, QString path, const Keys& keys) : object_(object), path_(std::move(path))
+    ObjectReader(const JsonValue& object, QString path, const Keys& keys) : object_(object), path_(std::move(path))
     {
-        for (auto member = object.begin(); member != object.end(); ++member)
-            if (std::find(keys.begin(), keys.end(), member.key()) == keys.end())
-                fault(memberPath(path_, member.key()),
-                      QStringLiteral("unknown key; expected only %1").arg(joined(keys)));
+        for (const JsonMember& member : object.members)
+            if (std::find(keys.begin(), keys.end(), member.key) == keys.end())
+                fault(memberPath(path_, member.key), QStringLiteral("unknown key; expected only %1").arg(joined(keys)));
     }
 
-    QString path(QLatin1StringView key) const { return memberPath(path_, QString(key)); }
+    QString path(std::string_view key) const { return memberPath(path_, key); }
 
-    QJsonValue value(QLatin1StringView key, const QString& expectation) const
+    const JsonValue* find(std::string_view key) const
     {
-        if (!object_.contains(key))
+        const auto member = std::find_if(object_.members.begin(), object_.members.end(),
+                                          [&](const JsonMember& m) { return m.key == key; });
+        return member == object_.members.end() ? nullptr : &member->value;
+    }
+
+    const JsonValue& value(std::string_view key, const QString& expectation) const
+    {
+        const JsonValue* member = find(key);
+        if (member == nullptr)
             fault(path(key), QStringLiteral("missing; expected %1").arg(expectation));
-        return object_.value(key);
+        return *member;
     }
 
-    std::int32_t integer(QLatin1StringView key) const
+    std::int32_t integer(std::string_view key) const
     {
-        const QJsonValue member = value(key, WholeNumber);
-        // JSON numbers arrive as doubles, which hold every 32-bit integer exactly.
-        const double number = member.toDouble(std::nan(""));
-        if (!(number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max()) ||
-            std::trunc(number) != number)
+        const JsonValue& member = value(key, WholeNumber);
+        const std::optional<std::int32_t> number =
+            member.type == Type::Number ? WholeNumberOf(member.text) : std::nullopt;
+        if (!number)
             expected(path(key), WholeNumber, member);
-        return static_cast<std::int32_t>(number);
+        return *number;
     }
 
-    QString string(QLatin1StringView key, const QString& expectation) const
+    const std::string& string(const JsonValue& member, std::string_view key, const QString& expectation) const
     {
-        const QJsonValue member = value(key, expectation);
-        if (!member.isString())
+        if (member.type != Type::String)
             expected(path(key), expectation, member);
-        return member.toString();
+        return member.text;
     }
 
-    TColor color(QLatin1StringView key) const
+    TColor color(std::string_view key) const
     {
-        const QJsonValue member = value(key, ColorExpectation);
-        const std::optional<TColor> color = ParseColorFileText(member.toString());
-        if (!member.isString() || !color)
+        const JsonValue& member = value(key, ColorExpectation);
+        const std::optional<TColor> color =
+            member.type == Type::String ? ParseColorFileText(fromUtf8(member.text)) : std::nullopt;
+        if (!color)
             expected(path(key), ColorExpectation, member);
         return *color;
     }
 
 private:
-    QJsonObject object_;
+    const JsonValue& object_;
     QString path_;
 };
 
@@ -126,74 +126,76 @@ std::uint8_t readStyle(const ObjectReader& rect)
 {
     QStringList names;
     for (const std::string_view name : StyleFileNames)
-        names << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        names << fromUtf8(name);
     const QString expectation = QStringLiteral("one of ") + names.join(QStringLiteral(", "));
-    const QJsonValue member = rect.value(QLatin1StringView("style"), expectation);
-    const qsizetype style = names.indexOf(member.toString());
-    if (!member.isString() || style < 0)
-        expected(rect.path(QLatin1StringView("style")), expectation, member);
-    return static_cast<std::uint8_t>(style);
+    const JsonValue& member = rect.value("style", expectation);
+    const auto style = std::find(StyleFileNames.begin(), StyleFileNames.end(), member.text);
+    if (member.type != Type::String || style == StyleFileNames.end())
+        expected(rect.path("style"), expectation, member);
+    return static_cast<std::uint8_t>(style - StyleFileNames.begin());
 }
 
-std::string readName(const ObjectReader& rect)
+// A record without a name gets the one New would give it in that slot.
+std::string readName(const ObjectReader& rect, std::size_t slot)
 {
-    const QLatin1StringView key("name");
-    const QString name = rect.string(key, QStringLiteral("a name (text)"));
-    // "\ud800" escapes a lone half of a surrogate pair, which no UTF-8 can hold.
-    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    const QByteArray utf8 = toUtf8(name);
-    if (toUtf8.hasError())
-        fault(rect.path(key), QStringLiteral("expected Unicode text, got an unpaired surrogate escape"));
-    if (const std::optional<QString> problem = RectNameProblem(utf8.toStdString()))
-        fault(rect.path(key), *problem);
-    return utf8.toStdString();
+    const JsonValue* member = rect.find("name");
+    if (member == nullptr)
+        return "Rect#" + std::to_string(slot);
+    const std::string& name = rect.string(*member, "name", QStringLiteral("a name (text)"));
+    if (const std::optional<QString> problem = RectNameProblem(name))
+        fault(rect.path("name"), *problem);
+    return name;
 }
 
-NamedRect readRect(const QJsonValue& value, const QString& path)
+NamedRect readRect(const JsonValue& value, std::size_t slot)
 {
-    if (!value.isObject())
+    const QString path = RectPath(slot);
+    if (value.type != Type::Object)
         expected(path, QStringLiteral("an object with the keys ") + joined(RectKeys), value);
-    const ObjectReader rect(value.toObject(), path, RectKeys);
+    const ObjectReader rect(value, path, RectKeys);
     NamedRect named;
-    named.name = readName(rect);
+    named.name = readName(rect, slot);
     GradientRect& record = named.record;
-    record.Left = rect.integer(QLatin1StringView("x"));
-    record.Top = rect.integer(QLatin1StringView("y"));
-    record.Right = AddWrapping(record.Left, rect.integer(QLatin1StringView("width")));
-    record.Bottom = AddWrapping(record.Top, rect.integer(QLatin1StringView("height")));
+    record.Left = rect.integer("x");
+    record.Top = rect.integer("y");
+    record.Right = AddWrapping(record.Left, rect.integer("width"));
+    record.Bottom = AddWrapping(record.Top, rect.integer("height"));
     record.Style = readStyle(rect);
-    record.FromColor = rect.color(QLatin1StringView("from"));
-    record.ToColor = rect.color(QLatin1StringView("to"));
+    record.FromColor = rect.color("from");
+    record.ToColor = rect.color("to");
     return named;
 }
 
 }  // namespace
 
-Composition ReadCompositionFields(const QJsonObject& document)
+Composition ReadCompositionFields(const JsonValue& document)
 {
     const ObjectReader reader(document, QString(), DocumentKeys);
     const QString format = QStringLiteral("\"veltrane-composition\"");
-    const QJsonValue formatValue = reader.value(QLatin1StringView("format"), format);
-    if (formatValue.toString() != QLatin1StringView("veltrane-composition"))
+    const JsonValue& formatValue = reader.value("format", format);
+    if (formatValue.type != Type::String || formatValue.text != "veltrane-composition")
         expected(QStringLiteral("format"), format, formatValue);
 
     const QString version = QStringLiteral("%1, the only version this program reads").arg(CompositionFormatVersion);
-    const QJsonValue versionValue = reader.value(QLatin1StringView("version"), version);
-    if (!versionValue.isDouble() || versionValue.toDouble() != CompositionFormatVersion)
+    const JsonValue& versionValue = reader.value("version", version);
+    if (versionValue.type != Type::Number || WholeNumberOf(versionValue.text) != CompositionFormatVersion)
         expected(QStringLiteral("version"), version, versionValue);
 
+    if (const JsonValue* schema = reader.find(SchemaKey))
+        reader.string(*schema, SchemaKey, QStringLiteral("the address of a JSON Schema (text)"));
+
     Composition composition;
-    composition.background = reader.color(QLatin1StringView("background"));
+    composition.background = reader.color("background");
 
     const QString records = QStringLiteral("an array of at most %1 rectangles").arg(RectSlotCount);
-    const QJsonValue recordsValue = reader.value(QLatin1StringView("rectangles"), records);
-    if (!recordsValue.isArray())
+    const JsonValue& recordsValue = reader.value("rectangles", records);
+    if (recordsValue.type != Type::Array)
         expected(QStringLiteral("rectangles"), records, recordsValue);
-    const QJsonArray array = recordsValue.toArray();
-    if (array.size() > RectSlotCount)
+    const std::vector<JsonValue>& array = recordsValue.elements;
+    if (array.size() > static_cast<std::size_t>(RectSlotCount))
         fault(QStringLiteral("rectangles"),
               QStringLiteral("expected at most %1 rectangles, got %2").arg(RectSlotCount).arg(array.size()));
-    for (qsizetype i = 0; i < array.size(); ++i)
-        composition.rectangles.push_back(readRect(array.at(i), RectPath(static_cast<std::size_t>(i))));
+    for (std::size_t slot = 0; slot < array.size(); ++slot)
+        composition.rectangles.push_back(readRect(array[slot], slot));
     return composition;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "files/json_reader.h"
 #include "model/composition.h"
 
-#include <QJsonObject>
 #include <QString>
 
 // A field of a parsed document that does not fit the composition format.
@@ -13,4 +13,4 @@ struct CompositionFieldFault {
 
 // Takes a composition out of a parsed document, checking every key, type and
 // value. Throws CompositionFieldFault.
-Composition ReadCompositionFields(const QJsonObject& document);
+Composition ReadCompositionFields(const JsonValue& document);

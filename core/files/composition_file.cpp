@@ -2,27 +2,30 @@
 
 #include "files/atomic_file.h"
 #include "files/composition_fields.h"
-#include "files/json_text.h"
+#include "files/json_reader.h"
+#include "files/message_text.h"
 #include "files/read_file_bounded.h"
 #include "files/utf8_text.h"
 
-#include <QJsonDocument>
-
+#include <optional>
 #include <span>
 #include <string_view>
 
 namespace {
 
-CompositionFileError error(const QString& sourceName, const QString& where, const QString& what)
+// "FILE:LINE:COLUMN: PATH: WHAT" as compilers write it, leaving out the place
+// or the path where there is none. Names and keys come from outside, so
+// control characters in them are shown as escapes and the message stays one line.
+CompositionFileError error(const QString& sourceName, std::optional<TextPosition> place, const QString& path,
+                           const QString& what)
 {
-    const QString place = where.isEmpty() ? QString() : where + QStringLiteral(": ");
-    return CompositionFileError((sourceName + QStringLiteral(": ") + place + what).toStdString());
-}
-
-QString lineAndColumn(std::string_view text, std::size_t offset)
-{
-    const TextPosition position = PositionOf(text, offset);
-    return QStringLiteral("line %1, column %2").arg(position.line).arg(position.column);
+    QString message = sourceName;
+    if (place)
+        message += QStringLiteral(":%1:%2").arg(place->line).arg(place->column);
+    message += QStringLiteral(": ");
+    if (!path.isEmpty())
+        message += path + QStringLiteral(": ");
+    return CompositionFileError(MessageText(message + what).toStdString());
 }
 
 // Editors on some systems start UTF-8 files with a byte order mark; it is not
@@ -33,48 +36,17 @@ std::string_view withoutByteOrderMark(const QByteArray& bytes)
     return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
 }
 
-// Qt names what it found; a reader fixing the file wants to know what belongs there.
-QString expectationAt(const QJsonParseError& parseError)
+template<typename Read>
+Composition readComposition(const QString& sourceName, const QString& failure, Read read)
 {
-    switch (parseError.error) {
-    case QJsonParseError::UnterminatedObject:
-        return QStringLiteral("expected , or } after a member of an object (\"key\": value)");
-    case QJsonParseError::MissingNameSeparator: return QStringLiteral("expected : after a key");
-    case QJsonParseError::UnterminatedArray: return QStringLiteral("expected , or ] after an element of an array");
-    case QJsonParseError::MissingValueSeparator: return QStringLiteral("expected , between the elements of an array");
-    case QJsonParseError::IllegalValue:
-        return QStringLiteral("expected a value: a string, number, object, array, true, false or null");
-    case QJsonParseError::TerminationByNumber: return QStringLiteral("expected more after a number");
-    case QJsonParseError::IllegalNumber: return QStringLiteral("expected a number such as 50 or -7");
-    case QJsonParseError::IllegalEscapeSequence:
-        return QStringLiteral("expected an escape sequence such as \\\\, \\\" or \\u00E4");
-    case QJsonParseError::UnterminatedString: return QStringLiteral("expected \" to end the string");
-    case QJsonParseError::MissingObject: return QStringLiteral("expected a key or value after the comma");
-    case QJsonParseError::GarbageAtEnd: return QStringLiteral("expected nothing after the composition's closing }");
-    default: return parseError.errorString();
+    QByteArray bytes;
+    try {
+        // One byte more than allowed tells a file at the limit from a larger one.
+        bytes = read(MaxCompositionFileSize + 1);
+    } catch (const FileReadError& readError) {
+        throw error(sourceName, std::nullopt, QString(), failure + QString::fromLocal8Bit(readError.what()));
     }
-}
-
-QJsonDocument parseJson(std::string_view text, const QString& sourceName)
-{
-    const std::size_t start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos)
-        throw error(sourceName, QString(), QStringLiteral("the file is empty; expected a composition (a JSON object)"));
-    // Qt reports a document that is no object in vaguer words.
-    if (text[start] != '{')
-        throw error(sourceName, lineAndColumn(text, start),
-                    QStringLiteral("expected { to begin the composition (a JSON object)"));
-
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())), &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        const auto offset = static_cast<std::size_t>(parseError.offset);
-        const QString what = offset >= text.size() ? QStringLiteral("the file ends too early (cut short?); ")
-                                                   : QStringLiteral("not valid JSON; ");
-        throw error(sourceName, lineAndColumn(text, offset), what + expectationAt(parseError));
-    }
-    return document;
+    return ParseComposition(bytes, sourceName);
 }
 
 }  // namespace
@@ -82,38 +54,40 @@ QJsonDocument parseJson(std::string_view text, const QString& sourceName)
 Composition ParseComposition(const QByteArray& bytes, const QString& sourceName)
 {
     if (bytes.size() > MaxCompositionFileSize)
-        throw error(sourceName, QString(),
-                    QStringLiteral("expected a file of at most %1 bytes, got a larger one").arg(MaxCompositionFileSize));
+        throw error(sourceName, std::nullopt, QString(),
+                    QStringLiteral("expected a file of at most %1 bytes, got a larger one")
+                        .arg(MaxCompositionFileSize));
     const std::string_view text = withoutByteOrderMark(bytes);
     if (const std::optional<std::size_t> invalid = FindInvalidUtf8(text))
-        throw error(sourceName, lineAndColumn(text, *invalid),
+        throw error(sourceName, PositionOf(text, *invalid), QString(),
                     QStringLiteral("expected UTF-8 text, got the byte 0x%1")
                         .arg(static_cast<unsigned char>(text[*invalid]), 2, 16, QLatin1Char('0')));
 
-    const QJsonDocument document = parseJson(text, sourceName);
-    Composition composition;
+    JsonValue document;
     try {
-        composition = ReadCompositionFields(document.object());
-    } catch (const CompositionFieldFault& fault) {
-        throw error(sourceName, fault.path, fault.message);
+        document = ReadJsonObject(text, QStringLiteral("composition"));
+    } catch (const JsonSyntaxFault& fault) {
+        if (!fault.offset)
+            throw error(sourceName, std::nullopt, fault.path, fault.message);
+        throw error(sourceName, PositionOf(text, *fault.offset), fault.path, fault.message);
     }
-    // Only now is every number in a field that takes whole numbers.
-    if (const std::optional<JsonSourceFault> fault = FindJsonSourceFault(text))
-        throw error(sourceName, lineAndColumn(text, fault->offset) + QStringLiteral(": ") + fault->path,
-                    fault->message);
-    return composition;
+    try {
+        return ReadCompositionFields(document);
+    } catch (const CompositionFieldFault& fault) {
+        throw error(sourceName, std::nullopt, fault.path, fault.message);
+    }
 }
 
 Composition ReadCompositionFile(const QString& path)
 {
-    QByteArray bytes;
-    try {
-        // One byte more than allowed tells a file at the limit from a larger one.
-        bytes = ReadFileBounded(path, MaxCompositionFileSize + 1);
-    } catch (const FileReadError& failure) {
-        throw error(path, QString(), QStringLiteral("cannot read the file: ") + QString::fromLocal8Bit(failure.what()));
-    }
-    return ParseComposition(bytes, path);
+    return readComposition(path, QStringLiteral("cannot read the file: "),
+                           [&](qint64 limit) { return ReadFileBounded(path, limit); });
+}
+
+Composition ReadCompositionFrom(int descriptor, const QString& sourceName)
+{
+    return readComposition(sourceName, QStringLiteral("cannot be read: "),
+                           [&](qint64 limit) { return ReadDescriptorBounded(descriptor, limit); });
 }
 
 void WriteCompositionFile(const Composition& composition, const QString& path)

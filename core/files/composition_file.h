@@ -15,9 +15,10 @@ inline constexpr int CompositionFormatVersion = 1;
 // input is refused before it is parsed.
 inline constexpr qint64 MaxCompositionFileSize = 1024 * 1024;
 
-// A file that is not a valid composition. The message names the file, where
-// the fault is (line and column, or the field path such as
-// "rectangles[3].style") and what was expected.
+// A file that is not a valid composition. The message is one line of the form
+// "FILE:LINE:COLUMN: what was expected, found what" where the fault has a
+// place in the text, or "FILE: rectangles[3].style: expected ..., got ..."
+// for a field, with control characters from the file written as escapes.
 class CompositionFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -25,18 +26,26 @@ public:
 
 // Reads a composition strictly: any fault throws CompositionFileError and
 // nothing is returned half-read. `sourceName` names the input in messages.
-// - Numbers are whole and written as such: 50.0 and 5e1 are refused although
-//   they equal 50, so that a file means exactly what it says.
-// - A key repeated in one object is refused, whichever value would win.
+// - The text is strict JSON: a key repeated in one object is refused,
+//   whichever value would win, and so is a trailing comma or a comment.
+// - Numbers must be whole and fit in 32 bits; how they are written does not
+//   matter (250, 250.0, 2.5e2), but 50.5 is refused rather than rounded.
 // - Names are 1 to 255 characters of one line: no control characters, since
-//   each is one entry of the window's list.
+//   each is one entry of the window's list. A record without a name gets the
+//   one New gives its slot, "Rect#<slot>".
+// - A "$schema" key at the top, naming a JSON Schema for editors, is ignored.
 // - A UTF-8 byte order mark at the start is allowed and ignored.
 Composition ParseComposition(const QByteArray& bytes, const QString& sourceName);
 
 // Reads the file at `path` (at most MaxCompositionFileSize bytes). Throws
 // CompositionFileError, also when the file cannot be opened or read. A named
-// pipe is read as it comes; one without a writer reads as an empty file.
+// pipe is read until its writers close it; one without a writer reads as an
+// empty file.
 Composition ReadCompositionFile(const QString& path);
+
+// Reads what an open descriptor delivers until its end, such as standard
+// input: a pipe may deliver the text in pieces. As ReadCompositionFile.
+Composition ReadCompositionFrom(int descriptor, const QString& sourceName);
 
 // The file contents: indented JSON, colours as upper-case "#RRGGBB".
 // Everything it writes reads back as the same composition, so it refuses

@@ -1,80 +1,27 @@
 #include "files/json_text.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "files/utf8_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <set>
-#include <utility>
-#include <vector>
+#include <limits>
 
 namespace {
 
-// An object or array the scan is inside, and which of its members it is at.
-struct Container {
-    bool isObject = false;
-    bool awaitingKey = false;
-    std::set<QString> keys;
-    QString key;
-    int index = 0;
-};
+constexpr std::int64_t Above32Bits = std::int64_t{1} << 31;
 
-QString pathOf(const std::vector<Container>& open)
+// The exponent as written, held far beyond any length a file may have, so
+// that "1e99999999999999999999" cannot overflow the arithmetic.
+std::int64_t exponentOf(std::string_view digits)
 {
-    QString path;
-    for (const Container& container : open) {
-        if (!container.isObject)
-            path += QLatin1Char('[') + QString::number(container.index) + QLatin1Char(']');
-        else
-            path += (path.isEmpty() ? QString() : QStringLiteral(".")) + container.key;
-    }
-    return path;
-}
-
-// The offset just past the string literal starting at `at`.
-std::size_t stringEnd(std::string_view json, std::size_t at)
-{
-    for (std::size_t i = at + 1; i < json.size(); ++i) {
-        if (json[i] == '\\')
-            ++i;
-        else if (json[i] == '"')
-            return i + 1;
-    }
-    return json.size();
-}
-
-// Keys compare by their characters, so "x" and "\u0078" are the same key;
-// Qt decodes the escapes exactly as it did when it read the document.
-QString decodedKey(std::string_view literal)
-{
-    if (literal.find('\\') == std::string_view::npos)
-        return QString::fromUtf8(literal.substr(1, literal.size() - 2));
-    const QByteArray array = "[" + QByteArray(literal.data(), static_cast<qsizetype>(literal.size())) + "]";
-    return QJsonDocument::fromJson(array).array().at(0).toString();
-}
-
-// Qt reads "\q" as "q"; JSON has only these escapes.
-std::optional<std::size_t> invalidEscape(std::string_view literal)
-{
-    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
-        if (literal[i] != '\\')
-            continue;
-        const char kind = literal[++i];
-        const std::string_view digits = literal.substr(i + 1, 4);
-        const bool unicode = kind == 'u' && digits.size() == 4 && std::all_of(digits.begin(), digits.end(), isHex);
-        if (!unicode && std::string_view("\"\\/bfnrt").find(kind) == std::string_view::npos)
-            return i - 1;
-    }
-    return std::nullopt;
-}
-
-bool startsNumber(char c)
-{
-    // Qt also reads ".5" and "1." as numbers.
-    return c == '-' || c == '.' || (c >= '0' && c <= '9');
+    const bool negative = digits.starts_with('-');
+    if (negative || digits.starts_with('+'))
+        digits.remove_prefix(1);
+    constexpr std::int64_t Ceiling = 1'000'000'000;
+    std::int64_t exponent = 0;
+    for (const char digit : digits)
+        exponent = std::min(exponent * 10 + (digit - '0'), Ceiling);
+    return negative ? -exponent : exponent;
 }
 
 }  // namespace
@@ -102,49 +49,48 @@ std::string JsonQuoted(std::string_view utf8)
     return quoted + '"';
 }
 
-std::optional<JsonSourceFault> FindJsonSourceFault(std::string_view json)
+std::optional<std::int32_t> WholeNumberOf(std::string_view number)
 {
-    std::vector<Container> open;
-    for (std::size_t at = 0; at < json.size();) {
-        const char c = json[at];
-        if (c == '{' || c == '[') {
-            Container opened;
-            opened.isObject = opened.awaitingKey = c == '{';
-            open.push_back(std::move(opened));
-            ++at;
-        } else if (c == '}' || c == ']') {
-            open.pop_back();
-            ++at;
-        } else if (c == ',') {
-            Container& container = open.back();
-            container.awaitingKey = container.isObject;
-            container.index += container.isObject ? 0 : 1;
-            ++at;
-        } else if (c == '"') {
-            const std::size_t end = stringEnd(json, at);
-            if (!open.empty() && open.back().awaitingKey) {
-                Container& object = open.back();
-                object.key = decodedKey(json.substr(at, end - at));
-                object.awaitingKey = false;
-                if (!object.keys.insert(object.key).second)
-                    return JsonSourceFault{at, pathOf(open), QStringLiteral("appears twice; expected each key once")};
-            }
-            if (const std::optional<std::size_t> escape = invalidEscape(json.substr(at, end - at)))
-                return JsonSourceFault{at + *escape, pathOf(open),
-                                       QStringLiteral("expected an escape sequence such as \\n, \\\" or \\u00E4")};
-            at = end;
-        } else if (startsNumber(c)) {
-            const std::size_t end = std::min(json.find_first_not_of("+-.0123456789eE", at), json.size());
-            const std::string_view number = json.substr(at, end - at);
-            if (number.find_first_of(".eE") != std::string_view::npos)
-                return JsonSourceFault{
-                    at, pathOf(open),
-                    QStringLiteral("expected a whole number written without a fraction or exponent, got ") +
-                        QString::fromLatin1(number.data(), static_cast<qsizetype>(number.size()))};
-            at = end;
-        } else {
-            ++at;  // white space, ':' and the letters of true, false and null
+    const bool negative = number.starts_with('-');
+    if (negative)
+        number.remove_prefix(1);
+    const std::size_t exponentAt = std::min(number.find_first_of("eE"), number.size());
+    const std::string_view mantissa = number.substr(0, exponentAt);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::string digits(mantissa.substr(0, point));
+    if (point < mantissa.size())
+        digits += mantissa.substr(point + 1);
+    const std::int64_t exponent = exponentAt < number.size() ? exponentOf(number.substr(exponentAt + 1)) : 0;
+    // The digits before this index make the whole part; the rest must be zeros.
+    const std::int64_t wholeDigits = static_cast<std::int64_t>(point) + exponent;
+
+    std::int64_t magnitude = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const int digit = digits[i] - '0';
+        if (static_cast<std::int64_t>(i) >= wholeDigits) {
+            if (digit != 0)
+                return std::nullopt;
+            continue;
         }
+        magnitude = magnitude * 10 + digit;
+        if (magnitude > Above32Bits)
+            return std::nullopt;
     }
-    return std::nullopt;
+    // Zeros that the exponent puts after the digits.
+    for (auto i = static_cast<std::int64_t>(digits.size()); i < wholeDigits && magnitude != 0; ++i) {
+        magnitude *= 10;
+        if (magnitude > Above32Bits)
+            return std::nullopt;
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string ShownInMessage(std::string_view utf8)
+{
+    constexpr std::size_t Shown = 40;  // characters
+    const std::string_view first = FirstCodePoints(utf8, Shown);
+    return first.size() < utf8.size() ? std::string(first) + "..." : std::string(utf8);
 }

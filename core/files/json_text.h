@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QString>
-
-#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,15 +9,13 @@
 // control characters escaped, everything else as it is.
 std::string JsonQuoted(std::string_view utf8);
 
-// What QJsonDocument does not keep from the text: it lets the last of two
-// equal keys win, reads 50.0 and 5e1 as the number 50 and "\q" as "q".
-struct JsonSourceFault {
-    std::size_t offset = 0;  // of the key or number in the text
-    QString path;            // such as "rectangles[3].x"
-    QString message;
-};
+// The value of a well-formed JSON number when it is a whole number from
+// -2147483648 to 2147483647, however it is written (250, 250.0, 2.5e2,
+// 25000e-2), or nothing. Decided on the digits as written, so that 50.5,
+// 1e-400 and 50.00000000000000001 are not whole although a double would
+// round the last two to one.
+std::optional<std::int32_t> WholeNumberOf(std::string_view number);
 
-// The first repeated key of an object, number written with a fraction or an
-// exponent, or escape sequence that JSON does not have, in text that
-// QJsonDocument has accepted.
-std::optional<JsonSourceFault> FindJsonSourceFault(std::string_view json);
+// `utf8` shortened for a message: a long string or number is cut after its
+// first characters, so that one message stays one readable line.
+std::string ShownInMessage(std::string_view utf8);

@@ -14,7 +14,7 @@ QByteArray EncodePicture(const Picture& picture, PictureFormat format)
 void EncodePicture(const Picture& picture, PictureFormat format, QByteArray& file)
 {
     if (format == PictureFormat::Png) {
-        file = EncodePng(picture);
+        EncodePng(picture, file);
         return;
     }
     file.resize(static_cast<qsizetype>(BitmapFileSize(picture)));

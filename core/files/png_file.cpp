@@ -1,77 +1,112 @@
 #include "files/png_file.h"
 
-#include <zlib.h>
+#include <png.h>
 
-#include <array>
+#include <cstdio>
+#include <new>
 #include <stdexcept>
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace {
 
-void appendBigEndian(QByteArray& out, std::uint32_t value)
+constexpr char Software[] = "Veltrane " VELTRANE_VERSION;
+
+// libpng's own words for a failure, kept until it has unwound to writeRows.
+struct PngFailure {
+    char message[256] = {};
+};
+
+void keepFailure(png_structp png, png_const_charp message)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(static_cast<char>((value >> shift) & 0xFFu));
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    png_longjmp(png, 1);
 }
 
-// Length, type, data and the CRC over type and data.
-void appendChunk(QByteArray& out, std::string_view type, const std::uint8_t* data, std::size_t size)
+void ignoreWarning(png_structp, png_const_charp) {}
+
+void appendToFile(png_structp png, png_bytep data, png_size_t size)
 {
-    appendBigEndian(out, static_cast<std::uint32_t>(size));
-    const qsizetype typeAt = out.size();
-    out.append(type.data(), static_cast<qsizetype>(type.size()));
-    out.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const auto* checked = reinterpret_cast<const Bytef*>(out.constData() + typeAt);
-    appendBigEndian(out, static_cast<std::uint32_t>(crc32(0, checked, static_cast<uInt>(type.size() + size))));
+    auto* file = static_cast<QByteArray*>(png_get_io_ptr(png));
+    bool appended = true;
+    try {
+        file->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    } catch (const std::bad_alloc&) {
+        appended = false;
+    }
+    // Outside the handler: png_error leaves by longjmp.
+    if (!appended)
+        png_error(png, "out of memory");
 }
 
-// Each row is a filter byte (0, none) and its pixels as red, green, blue.
-std::vector<std::uint8_t> scanlines(const Picture& picture)
+void flushNothing(png_structp) {}
+
+// libpng reports a failure by a longjmp back into this function, so neither
+// it nor anything it calls may hold an object that needs destroying.
+bool writeRows(png_structp png, png_infop info, const Picture& picture, png_bytep row)
 {
-    const std::size_t width = static_cast<std::size_t>(picture.width());
-    std::vector<std::uint8_t> rows((1 + 3 * width) * static_cast<std::size_t>(picture.height()));
-    std::uint8_t* out = rows.data();
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()), static_cast<png_uint_32>(picture.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_text software{};
+    software.compression = PNG_TEXT_COMPRESSION_NONE;
+    software.key = const_cast<png_charp>("Software");
+    software.text = const_cast<png_charp>(Software);
+    png_set_text(png, info, &software, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
     for (int y = 0; y < picture.height(); ++y) {
-        *out++ = 0;
-        const Pixel* row = picture.row(y);
-        for (std::size_t x = 0; x < width; ++x) {
-            *out++ = static_cast<std::uint8_t>(row[x] >> 16);
-            *out++ = static_cast<std::uint8_t>(row[x] >> 8);
-            *out++ = static_cast<std::uint8_t>(row[x]);
+        const Pixel* pixels = picture.row(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+class PngWriter {
+public:
+    PngWriter()
+        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure_, keepFailure, ignoreWarning))
+        , info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr)
+    {
+        if (info_ == nullptr) {
+            png_destroy_write_struct(&png_, nullptr);
+            throw std::bad_alloc();
         }
     }
-    return rows;
-}
+    ~PngWriter() { png_destroy_write_struct(&png_, &info_); }
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+
+    void write(const Picture& picture, QByteArray& file)
+    {
+        std::vector<png_byte> row(3 * static_cast<std::size_t>(picture.width()));
+        file.resize(0);
+        png_set_write_fn(png_, &file, appendToFile, flushNothing);
+        if (!writeRows(png_, info_, picture, row.data()))
+            throw std::runtime_error(std::string("libpng could not encode the picture: ") + failure_.message);
+    }
+
+private:
+    PngFailure failure_;
+    png_structp png_;
+    png_infop info_;
+};
 
 }  // namespace
 
-QByteArray EncodePng(const Picture& picture)
+void EncodePng(const Picture& picture, QByteArray& file)
 {
     if (picture.isEmpty())
         throw std::invalid_argument("a PNG file needs a picture with pixels");
-    const std::vector<std::uint8_t> rows = scanlines(picture);
-    uLongf compressedSize = compressBound(static_cast<uLong>(rows.size()));
-    std::vector<std::uint8_t> compressed(compressedSize);
-    if (compress2(compressed.data(), &compressedSize, rows.data(), static_cast<uLong>(rows.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw std::runtime_error("zlib could not compress the picture");
-
-    std::array<std::uint8_t, 13> header{};
-    const auto putBigEndian = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            header[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-    };
-    putBigEndian(0, static_cast<std::uint32_t>(picture.width()));
-    putBigEndian(4, static_cast<std::uint32_t>(picture.height()));
-    header[8] = 8;  // bits per channel
-    header[9] = 2;  // colour type: RGB
-    // Compression, filter method and interlacing stay 0.
-
-    QByteArray file("\x89PNG\r\n\x1A\n", 8);
-    file.reserve(static_cast<qsizetype>(8 + 25 + 12 + compressedSize + 12));
-    appendChunk(file, "IHDR", header.data(), header.size());
-    appendChunk(file, "IDAT", compressed.data(), compressedSize);
-    appendChunk(file, "IEND", nullptr, 0);
-    return file;
+    PngWriter().write(picture, file);
 }

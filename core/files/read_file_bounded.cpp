@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,16 @@ private:
     int fd_;
 };
 
+// A descriptor that another process set non-blocking (a shared pipe) has
+// nothing to read yet; it is waited on as a blocking one would be.
+void waitForInput(int descriptor)
+{
+    pollfd request{descriptor, POLLIN, 0};
+    while (::poll(&request, 1, -1) < 0)
+        if (errno != EINTR)
+            failWithErrno();
+}
+
 }  // namespace
 
 QByteArray ReadFileBounded(const QString& path, qint64 limit)
@@ -46,19 +57,27 @@ QByteArray ReadFileBounded(const QString& path, qint64 limit)
         throw FileReadError("is a folder");
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         failWithErrno();
+    return ReadDescriptorBounded(file.get(), limit);
+}
 
+QByteArray ReadDescriptorBounded(int descriptor, qint64 limit)
+{
     QByteArray bytes;
     char chunk[64 * 1024];
+    // A pipe hands over what its writer has written so far; only a read of
+    // nothing is its end.
     while (bytes.size() < limit) {
         const auto wanted = static_cast<std::size_t>(std::min<qint64>(sizeof chunk, limit - bytes.size()));
-        const ssize_t count = ::read(fd, chunk, wanted);
+        const ssize_t count = ::read(descriptor, chunk, wanted);
         if (count == 0)
             break;
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
+        if (count > 0) {
+            bytes.append(chunk, count);
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            waitForInput(descriptor);
+        } else if (errno != EINTR) {
             failWithErrno();
-        bytes.append(chunk, count);
+        }
     }
     return bytes;
 }

@@ -12,6 +12,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads at most `limit` bytes of the file at `path`. A named pipe without a
-// writer reads as empty instead of waiting for one. Throws FileReadError.
+// Reads at most `limit` bytes of the file at `path`. A named pipe is read
+// until every writer has closed it; one without a writer reads as empty
+// instead of waiting for one. Throws FileReadError.
 QByteArray ReadFileBounded(const QString& path, qint64 limit);
+
+// Reads from an open descriptor until its end of file or `limit` bytes,
+// whichever comes first: a pipe is waited on until its writers close it,
+// however the bytes arrive. Throws FileReadError.
+QByteArray ReadDescriptorBounded(int descriptor, qint64 limit);

@@ -58,6 +58,14 @@ std::size_t CountCodePoints(std::string_view utf8)
         std::count_if(utf8.begin(), utf8.end(), [](char c) { return !isContinuation(static_cast<unsigned char>(c)); }));
 }
 
+std::string_view FirstCodePoints(std::string_view utf8, std::size_t count)
+{
+    for (std::size_t at = 0; at < utf8.size(); ++at)
+        if (!isContinuation(static_cast<unsigned char>(utf8[at])) && count-- == 0)
+            return utf8.substr(0, at);
+    return utf8;
+}
+
 TextPosition PositionOf(std::string_view utf8, std::size_t offset)
 {
     const std::string_view before = utf8.substr(0, offset);

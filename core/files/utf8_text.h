@@ -12,6 +12,9 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text);
 // The number of characters (code points) in well-formed UTF-8.
 std::size_t CountCodePoints(std::string_view utf8);
 
+// The first `count` characters of well-formed UTF-8, or all of it when shorter.
+std::string_view FirstCodePoints(std::string_view utf8, std::size_t count);
+
 // Where a byte offset lies for a reader of the text: both counted from 1, the
 // column in characters as an editor shows it.
 struct TextPosition {

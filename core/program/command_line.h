@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -23,15 +25,25 @@ struct ProgramDescription {
     QString (*usage)();    // the --help text, ending with a newline
 };
 
-// The arguments after the program's name, decoded as the locale says.
-QStringList ProgramArguments(int argc, char* argv[]);
+// The arguments after the program's name, exactly as given: a Linux file name
+// is any bytes, and Qt's decoding would replace those that are no UTF-8.
+QByteArrayList ProgramArguments(int argc, char* argv[]);
+
+// QCommandLineParser reads QStrings. Latin-1 turns each byte into one
+// character and back, so every argument comes out of the parser (with
+// ArgumentBytes) exactly as it went in; option names are ASCII either way.
+// The first entry is the program's name, as the parser expects.
+QStringList ParserArguments(const char* programName, const QByteArrayList& arguments);
+QByteArray ArgumentBytes(const QString& parsed);
 
 // Writes "<name>: <message>" and the usage line to standard error. Returns 2,
 // the exit status of a command line that cannot be run.
 int ReportUsageError(const ProgramDescription& program, const UsageError& error);
 
 // Writes the help text or "<name> <version>" to standard output when asked
-// for and returns 0, the exit status; nothing when neither is asked for.
+// for and returns the exit status: 0, or 1 with a message on standard error
+// when the answer could not be written (a full disk, a closed stream).
+// Nothing when neither is asked for.
 std::optional<int> AnswerHelpOrVersion(const ProgramDescription& program, bool showHelp, bool showVersion);
 
 template <typename Options>

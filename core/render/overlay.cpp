@@ -64,13 +64,30 @@ void DrawOutline(RasterSurface& display, std::uint8_t index, GradientRect record
     display.TextOut(std::int64_t{record.Left} + 2, std::int64_t{record.Top} + 2, formatLabel(buffer, index, record));
 }
 
-void RedrawOverlay(RasterSurface& display, const Picture& background, std::span<const GradientRect> records,
-                   TColor backColor)
+namespace {
+
+template <typename Record, typename RecordOf>
+void redrawOverlay(RasterSurface& display, const Picture& background, std::span<const Record> records,
+                   TColor backColor, RecordOf recordOf)
 {
     display.picture() = background;
     display.pen.color = InvertColor(backColor);
     display.brush.style = BrushStyle::Clear;
     for (std::size_t slot = 0; slot < records.size(); ++slot)
-        DrawOutline(display, static_cast<std::uint8_t>(slot), records[slot]);
+        DrawOutline(display, static_cast<std::uint8_t>(slot), recordOf(records[slot]));
     display.brush.style = BrushStyle::Solid;
+}
+
+}  // namespace
+
+void RedrawOverlay(RasterSurface& display, const Picture& background, std::span<const GradientRect> records,
+                   TColor backColor)
+{
+    redrawOverlay(display, background, records, backColor, [](const GradientRect& record) { return record; });
+}
+
+void RedrawOverlay(RasterSurface& display, const Picture& background, const Composition& composition)
+{
+    redrawOverlay(display, background, std::span<const NamedRect>(composition.rectangles), composition.background,
+                  [](const NamedRect& entry) { return entry.record; });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/gradient_rect.h"
 #include "graphics/raster_surface.h"
+#include "model/composition.h"
 
 #include <cstdint>
 #include <span>
@@ -21,3 +21,6 @@ void DrawOutline(RasterSurface& display, std::uint8_t index, GradientRect record
 // The display becomes the background with every record's outline and label on it.
 void RedrawOverlay(RasterSurface& display, const Picture& background, std::span<const GradientRect> records,
                    TColor backColor);
+// The same for a composition: its records over `background`, in the inverse
+// of its background colour.
+void RedrawOverlay(RasterSurface& display, const Picture& background, const Composition& composition);

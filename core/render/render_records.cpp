@@ -1,10 +1,9 @@
 #include "render/render_records.h"
 
-#include "model/composition_state.h"
+#include "render/back_color.h"
 #include "render/fills.h"
 
 #include <string>
-#include <vector>
 
 RecordNotDrawable::RecordNotDrawable(std::size_t slot)
     : InvalidFloatOperation("record " + std::to_string(slot) + " cannot be drawn: its fill divides by zero")
@@ -12,15 +11,30 @@ RecordNotDrawable::RecordNotDrawable(std::size_t slot)
 {
 }
 
-void RenderRecords(RasterSurface& display, std::span<const GradientRect> records)
+namespace {
+
+template <typename Record, typename RecordOf>
+void renderEach(RasterSurface& display, std::span<const Record> records, RecordOf recordOf)
 {
     for (std::size_t slot = 0; slot < records.size(); ++slot) {
         try {
-            RenderRect(display, records[slot]);
+            RenderRect(display, recordOf(records[slot]));
         } catch (const InvalidFloatOperation&) {
             throw RecordNotDrawable(slot);
         }
     }
+}
+
+}  // namespace
+
+void RenderRecords(RasterSurface& display, std::span<const GradientRect> records)
+{
+    renderEach(display, records, [](const GradientRect& record) { return record; });
+}
+
+void RenderRecords(RasterSurface& display, std::span<const NamedRect> records)
+{
+    renderEach(display, records, [](const NamedRect& entry) { return entry.record; });
 }
 
 Picture RenderComposition(const Composition& composition)
@@ -32,13 +46,9 @@ Picture RenderComposition(const Composition& composition)
 
 void RenderComposition(const Composition& composition, Picture& picture)
 {
-    std::vector<GradientRect> records;
-    records.reserve(composition.rectangles.size());
-    for (const NamedRect& entry : composition.rectangles)
-        records.push_back(entry.record);
     if (picture.width() != PictureSize || picture.height() != PictureSize)
         picture = Picture(PictureSize, PictureSize);
     RasterSurface display(picture);
     FillWithBackColor(display, composition.background);
-    RenderRecords(display, records);
+    RenderRecords(display, composition.rectangles);
 }

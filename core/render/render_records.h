@@ -22,6 +22,8 @@ private:
 // Throws RecordNotDrawable at the first record that cannot be drawn; the
 // records before it stay drawn.
 void RenderRecords(RasterSurface& display, std::span<const GradientRect> records);
+// The same for the records of a composition, which carry their list names.
+void RenderRecords(RasterSurface& display, std::span<const NamedRect> records);
 
 // What Test Render shows for the composition: a PictureSize square in the
 // background colour with every record rendered over it. Throws RecordNotDrawable.

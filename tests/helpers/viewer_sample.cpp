@@ -3,7 +3,7 @@
 // viewer_sample <picture.bmp> <expected.ppm>
 #include "files/atomic_file.h"
 #include "files/picture_file.h"
-#include "model/composition_state.h"
+#include "render/back_color.h"
 #include "render/fills.h"
 
 #include <cstdio>

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QInputDevice>
+#include <QFile>
+#include <QTemporaryDir>
 
 void EnsureQtApplication()
 {
@@ -10,6 +12,10 @@ void EnsureQtApplication()
         return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    // Settings the window keeps between runs (the recent compositions) go to
+    // a folder of this test process, never to the user's own.
+    static const QTemporaryDir configuration;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()));
     static int argc = 1;
     static char name[] = "veltrane-tests";
     static char* argv[] = {name, nullptr};

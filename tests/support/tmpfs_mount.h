@@ -18,6 +18,8 @@ public:
     bool mounted() const { return mounted_; }
     const std::string& failure() const { return failure_; }
     bool remountReadOnly();
+    // Fills the mount with a file named "filler", leaving `bytesLeft` free.
+    void fill(qint64 bytesLeft = 0);
 
 private:
     QByteArray folder_;

@@ -21,7 +21,7 @@
 void WindowFixture::SetUp()
 {
     EnsureQtApplication();
-    form = std::make_unique<TForm1>(state, dialogs);
+    form = std::make_unique<TForm1>(dialogs);
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

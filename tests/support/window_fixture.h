@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/tform1.h"
-#include "model/composition_state.h"
 #include "support/scripted_dialogs.h"
 #include "support/user_action.h"
 
@@ -37,8 +36,9 @@ protected:
     // The box BoxX, BoxY, BoxW or BoxH.
     SpinEdit* box(int index) const;
     const Picture& display() const { return form->Image1->picture(); }
+    const CompositionDocument& document() const { return form->document(); }
+    const WindowPictures& pictures() const { return form->pictures(); }
 
-    CompositionState state;
     ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-void expectWindowShows(const WindowShows& expected, const CompositionState& state, const TForm1& form,
-                       const std::string& where)
+void expectWindowShows(const WindowShows& expected, const TForm1& form, const std::string& where)
 {
-    ASSERT_EQ(state.RectCount, expected.records.size()) << where;
+    const CompositionDocument& document = form.document();
+    ASSERT_EQ(document.RectCount(), expected.records.size()) << where;
     for (std::size_t slot = 0; slot < expected.records.size(); ++slot) {
-        const GradientRect& actual = state.RectTable[slot];
+        const GradientRect& actual = document.RectTable()[slot];
         const GradientRect& wanted = expected.records[slot];
         EXPECT_EQ(actual, wanted) << where << ", slot " << slot << ": " << actual.Left << ' ' << actual.Top << ' '
                                   << actual.Right << ' ' << actual.Bottom << " style " << int(actual.Style)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/tform1.h"
-#include "model/composition_state.h"
 #include "support/scripted_dialogs.h"
 #include "support/user_action.h"
 
@@ -53,5 +52,5 @@ constexpr GradientRect rect(std::int32_t left, std::int32_t top, std::int32_t ri
 
 // The records in use, the list's entries and selection, the four boxes and
 // the group's caption; `where` names the step in a failure.
-void expectWindowShows(const WindowShows& expected, const CompositionState& state, const TForm1& form,
+void expectWindowShows(const WindowShows& expected, const TForm1& form,
                        const std::string& where);

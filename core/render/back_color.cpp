@@ -1,4 +1,4 @@
-#include "model/composition_state.h"
+#include "render/back_color.h"
 
 void FillWithBackColor(RasterSurface& display, TColor backColor)
 {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+#include <optional>
+
+// Runs a program with its arguments as bytes, exactly as given: QProcess
+// passes them through UTF-8, which replaces bytes that are no UTF-8.
+
+enum class StandardStream {
+    Captured,  // a pipe, read whole
+    Terminal,  // a pseudo-terminal, read whole
+};
+
+struct NativeRun {
+    QByteArrayList arguments;
+    QByteArray standardInput;
+    StandardStream standardOutput = StandardStream::Captured;
+    StandardStream standardError = StandardStream::Captured;
+    std::optional<QByteArray> standardOutputFile;  // opened for writing instead, such as /dev/full
+    bool withoutDisplay = false;  // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM removed
+    QByteArray workingFolder;     // empty: the test's own
+};
+
+struct NativeResult {
+    int exitCode = -1;  // -1 when the program did not exit by itself within the time allowed
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+NativeResult runNative(const char* program, const NativeRun& run);
