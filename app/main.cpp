@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
     // the desktop shows. The desktop file name lets desktops find the icon and
     // group the windows.
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
-    QApplication::setDesktopFileName(QStringLiteral("veltrane"));
+    QApplication::setDesktopFileName(QStringLiteral("org.veltrane.veltrane"));
 
     QtDialogs dialogs;
     TForm1 Form1(dialogs);

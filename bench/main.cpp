@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,13 +90,31 @@ void printRatio(const char* label, double ours, double reference, const char* ta
                 ours / reference, target);
 }
 
-void printComparison(const RecordingReporter& reporter, const char* label, const char* ours, const char* reference,
-                     const char* target)
+// A heading printed before the first line under it, so that a run filtered
+// down to other benchmarks prints no heading without figures.
+class Section {
+public:
+    explicit Section(const char* heading) : heading(heading) {}
+
+    void open()
+    {
+        if (!std::exchange(opened, true))
+            std::printf("\n%s\n", heading);
+    }
+
+private:
+    const char* heading;
+    bool opened = false;
+};
+
+void printComparison(Section& section, const RecordingReporter& reporter, const char* label, const char* ours,
+                     const char* reference, const char* target)
 {
     const Timing* oursTiming = reporter.find(ours);
     const Timing* referenceTiming = reporter.find(reference);
     if (oursTiming == nullptr || referenceTiming == nullptr)
         return;
+    section.open();
     printRatio(label, oursTiming->cpuSeconds, referenceTiming->cpuSeconds, target);
     std::printf("  %-34s %9.3f ms / %9.3f ms = %6.3f\n", "  (wall time)", oursTiming->wallSeconds * 1e3,
                 referenceTiming->wallSeconds * 1e3, oursTiming->wallSeconds / referenceTiming->wallSeconds);
@@ -114,22 +133,25 @@ void printComparison(const RecordingReporter& reporter, const char* label, const
 
 void printSummary(const RecordingReporter& reporter)
 {
-    std::printf("\nTest Render of the 51-record benchmark composition:\n");
-    printComparison(reporter, "ours / QPainter + QLinearGradient", "BM_TestRender", "BM_QPainterLinearGradients",
-                    "at most 0.4");
-    printComparison(reporter, "ours / plain-fill floor", "BM_TestRender", "BM_PlainFill",
+    Section testRender("Test Render of the 51-record benchmark composition:");
+    printComparison(testRender, reporter, "ours / QPainter + QLinearGradient", "BM_TestRender",
+                    "BM_QPainterLinearGradients", "at most 0.4");
+    printComparison(testRender, reporter, "ours / plain-fill floor", "BM_TestRender", "BM_PlainFill",
                     "at most 2.5 by the medians");
-    printComparison(reporter, "line by line / plain-fill floor", "BM_TestRenderLineByLine", "BM_PlainFill",
-                    "none, the reference");
+    printComparison(testRender, reporter, "line by line / plain-fill floor", "BM_TestRenderLineByLine",
+                    "BM_PlainFill", "none, the reference");
 
-    std::printf("Overlay redraw with 51 records:\n");
-    printComparison(reporter, "redraw / copy + 51 labels alone", "BM_RedrawOverlay", "BM_OverlayCopyAndLabels",
-                    "at most 1.5");
-    if (const Timing* redraw = reporter.find("BM_RedrawOverlay"))
+    Section overlay("Overlay redraw with 51 records:");
+    printComparison(overlay, reporter, "redraw / copy + 51 labels alone", "BM_RedrawOverlay",
+                    "BM_OverlayCopyAndLabels", "at most 1.5");
+    if (const Timing* redraw = reporter.find("BM_RedrawOverlay")) {
+        overlay.open();
         std::printf("  %-34s %9.1f   (target 0)\n", "allocations per redraw", redraw->counters.at("allocations"));
+    }
 
-    std::printf("One keystroke in X with 51 records (handler, record write, overlay redraw):\n");
+    Section keystrokes("One keystroke in X with 51 records (handler, record write, overlay redraw):");
     if (const Timing* keystroke = reporter.find("BM_SpinEditKeystroke")) {
+        keystrokes.open();
         printRatio("keystroke / 60 Hz frame", keystroke->cpuSeconds, FrameSeconds, "under 0.1");
         std::printf("  %-34s %9.1f   (one per keystroke)\n", "overlay redraws per keystroke",
                     keystroke->counters.at("redraws"));

@@ -5,7 +5,8 @@
 # labels alone, and one keystroke against a 60 Hz frame.
 # Without arguments each benchmark runs five times and the ratios use the
 # fastest run, which other load on the machine disturbs least. Arguments go to
-# the benchmark binary instead (e.g. --benchmark_filter=TestRender).
+# the benchmark binary instead (e.g. --benchmark_filter=TestRender); the
+# summary then shows only the ratios whose two sides ran.
 # The benchmark runs pinned to one processor: QPainter hands parts of large
 # fills to worker threads, and on a shared machine their waiting turns into
 # process CPU time that is no drawing work; on one processor each benchmark's

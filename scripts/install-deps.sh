@@ -12,6 +12,7 @@ packages=(
   libsm-dev
   clang libclang-rt-14-dev valgrind
   dpkg-dev desktop-file-utils
+  appstream bash-completion zsh groff-base man-db
 )
 
 missing=()

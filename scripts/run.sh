@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release flavour and starts Veltrane.
+# Installs what is missing, builds the two programs and starts Veltrane.
 #
 # On a machine without a display (no DISPLAY or WAYLAND_DISPLAY) it starts
 # Veltrane on a private Xvfb display instead, says so, and writes a screenshot
@@ -10,7 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/build.sh release
+# The release flavour's folder, as scripts/build.sh configures it, but only the
+# two programs: the tests, benchmarks and fuzzers take most of a full build.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc)" --target veltrane veltrane-render
 binary=build/app/veltrane
 
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then

@@ -103,8 +103,9 @@ TEST(LineColors, StepPlacesEachLine)
         const std::ptrdiff_t stride = step < 0 ? -step : step;
         for (std::size_t i = 0; i < size; ++i) {
             const bool written = (step < 0 ? (size - 1 - i) : i) % static_cast<std::size_t>(stride) == 0;
-            if (!written)
-                ASSERT_EQ(out[i], 0xDEADBEEF) << "step " << step << " index " << i;
+            if (written)
+                continue;
+            ASSERT_EQ(out[i], 0xDEADBEEF) << "step " << step << " index " << i;
         }
     }
 }

@@ -4,11 +4,10 @@
 
 namespace {
 
+// The next scripted answer; the caller has checked that there is one.
 template <typename Answer>
-std::optional<Answer> takeAnswer(std::deque<Answer>& answers)
+Answer takeAnswer(std::deque<Answer>& answers)
 {
-    if (answers.empty())
-        return std::nullopt;
     Answer answer = std::move(answers.front());
     answers.pop_front();
     return answer;
@@ -19,8 +18,8 @@ std::optional<Answer> takeAnswer(std::deque<Answer>& answers)
 QMessageBox::StandardButton ScriptedDialogs::messageBox(const MessageBoxRequest& request)
 {
     messages.push_back(request);
-    if (std::optional<QMessageBox::StandardButton> answer = takeAnswer(messageAnswers))
-        return *answer;
+    if (!messageAnswers.empty())
+        return takeAnswer(messageAnswers);
     ADD_FAILURE() << "unexpected message box \"" << request.title.toStdString() << "\": "
                   << request.text.toStdString();
     return request.defaultButton;
@@ -29,8 +28,8 @@ QMessageBox::StandardButton ScriptedDialogs::messageBox(const MessageBoxRequest&
 std::optional<TColor> ScriptedDialogs::chooseColor(TColor preset)
 {
     colorPresets.push_back(preset);
-    if (std::optional<std::optional<TColor>> answer = takeAnswer(colorAnswers))
-        return *answer;
+    if (!colorAnswers.empty())
+        return takeAnswer(colorAnswers);
     ADD_FAILURE() << "unexpected colour dialog";
     return std::nullopt;
 }
@@ -38,8 +37,8 @@ std::optional<TColor> ScriptedDialogs::chooseColor(TColor preset)
 std::optional<QString> ScriptedDialogs::chooseSaveFile(const QString& presetPath, const QStringList& filters)
 {
     saveRequests.push_back({presetPath, filters});
-    if (std::optional<std::optional<QString>> answer = takeAnswer(saveAnswers))
-        return *answer;
+    if (!saveAnswers.empty())
+        return takeAnswer(saveAnswers);
     ADD_FAILURE() << "unexpected save dialog";
     return std::nullopt;
 }
@@ -47,8 +46,8 @@ std::optional<QString> ScriptedDialogs::chooseSaveFile(const QString& presetPath
 std::optional<QString> ScriptedDialogs::chooseFile(const FileDialogRequest& request)
 {
     fileRequests.push_back(request);
-    if (std::optional<std::optional<QString>> answer = takeAnswer(fileAnswers))
-        return *answer;
+    if (!fileAnswers.empty())
+        return takeAnswer(fileAnswers);
     ADD_FAILURE() << "unexpected file dialog \"" << request.title.toStdString() << '"';
     return std::nullopt;
 }

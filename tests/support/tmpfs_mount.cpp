@@ -4,6 +4,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -42,7 +44,8 @@ void TmpfsMount::fill(qint64 bytesLeft)
         while ((written = ::write(filler, block.data(), piece)) > 0)
             size += written;
     }
-    if (bytesLeft > 0)
-        ::ftruncate(filler, std::max<off_t>(0, size - bytesLeft));
+    // A disk left full where room was asked for would make the test prove something else.
+    if (bytesLeft > 0 && ::ftruncate(filler, std::max<off_t>(0, size - bytesLeft)) != 0)
+        ADD_FAILURE() << "cannot leave " << bytesLeft << " bytes free: " << std::strerror(errno);
     ::close(filler);
 }
