@@ -185,7 +185,7 @@ TEST(BlendColorsTest, EveryOtherStepIsTheExactStepCutTowardZero)
     }
 }
 
-TEST(BlendColorsTest, PercentAboveHundredGivesTheSecondColour)
+TEST(BlendColorsTest, PercentAboveHundredGivesTheSecondColor)
 {
     const TColor first = colorOf({10, 200, 77});
     const TColor second = colorOf({250, 3, 77});
@@ -193,14 +193,14 @@ TEST(BlendColorsTest, PercentAboveHundredGivesTheSecondColour)
         EXPECT_EQ(BlendColors(first, second, static_cast<std::uint8_t>(percent)), second) << percent;
 }
 
-TEST(BlendColorsTest, EqualColoursBlendToThemselves)
+TEST(BlendColorsTest, EqualColorsBlendToThemselves)
 {
     for (const TColor color : {TColor{0x000000}, TColor{0xFFFFFF}, colorOf({18, 52, 86}), colorOf({255, 0, 128})})
         for (int percent = 0; percent <= 255; ++percent)
             EXPECT_EQ(BlendColors(color, color, static_cast<std::uint8_t>(percent)), color) << percent;
 }
 
-TEST(BlendColorsTest, ChannelsStayBetweenTheTwoColoursAndNearerTheFirst)
+TEST(BlendColorsTest, ChannelsStayBetweenTheTwoColorsAndNearerTheFirst)
 {
     // Each step is short of the exact one or equal: never past it, never toward the second.
     for (int from = 0; from <= 255; from += 15)
@@ -214,7 +214,7 @@ TEST(BlendColorsTest, ChannelsStayBetweenTheTwoColoursAndNearerTheFirst)
             }
 }
 
-TEST(BlendColorsTest, SwappingTheColoursCanDifferByOne)
+TEST(BlendColorsTest, SwappingTheColorsCanDifferByOne)
 {
     EXPECT_TRUE(hasChannels(BlendColors(0x000000, 0xFFFFFF, 50), {127, 127, 127}));
     EXPECT_TRUE(hasChannels(BlendColors(0xFFFFFF, 0x000000, 50), {128, 128, 128}));

@@ -90,7 +90,7 @@ TEST(CompositionFile, TheDocumentedExampleIsTheRecordThatNewAdds)
     EXPECT_EQ(textOf(FormatComposition(exampleComposition())), ExampleText);
 }
 
-TEST(CompositionFile, WritesKeysInTheDocumentedOrderWithEscapedNamesAndRedFirstColours)
+TEST(CompositionFile, WritesKeysInTheDocumentedOrderWithEscapedNamesAndRedFirstColors)
 {
     const Composition composition{
         0x0080FF,
@@ -204,17 +204,17 @@ std::int32_t randomCoordinate(std::mt19937& random)
 TEST(CompositionFile, WritingThenReadingGivesBackTheSameComposition)
 {
     std::mt19937 random(20261215);
-    const auto colour = [&] { return std::uniform_int_distribution<TColor>(0, 0xFFFFFF)(random); };
+    const auto color = [&] { return std::uniform_int_distribution<TColor>(0, 0xFFFFFF)(random); };
     for (int round = 0; round < 4 * (RectSlotCount + 1); ++round) {
         Composition composition;
-        composition.background = colour();
+        composition.background = color();
         composition.rectangles.resize(static_cast<std::size_t>(round % (RectSlotCount + 1)));
         for (NamedRect& named : composition.rectangles) {
             named.name = randomName(random);
             named.record = GradientRect{randomCoordinate(random), randomCoordinate(random), randomCoordinate(random),
                                         randomCoordinate(random),
                                         static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 5)(random)),
-                                        colour(), colour()};
+                                        color(), color()};
         }
         const QByteArray text = FormatComposition(composition);
         ASSERT_LE(text.size(), MaxCompositionFileSize);
@@ -246,7 +246,7 @@ std::string rectanglesOf(int count)
 
 const std::string WholeNumber = "a whole number from -2147483648 to 2147483647";
 const std::string NotWhole = "expected " + WholeNumber + ", got ";
-const std::string Colour = "expected a colour \"#RRGGBB\" (six hexadecimal digits, red first), got ";
+const std::string Color = "expected a colour \"#RRGGBB\" (six hexadecimal digits, red first), got ";
 const std::string Styles = "expected one of horizontal, vertical, diamond1, diamond2, diagonal1, diagonal2, got ";
 const std::string MemberExpected = "expected ',' or '}' after a member of an object, found ";
 const std::string NumberExpected = "expected a number such as 50, -7 or 2.5e2, found ";
@@ -353,15 +353,15 @@ const std::vector<HostileCase> HostileCases = {
     {"a style as its number", edited(R"("horizontal")", "0"), ": rectangles[0].style: " + Styles + "0"},
     {"a style of a hundred letters", edited(R"("horizontal")", '"' + std::string(100, 'h') + '"'),
      ": rectangles[0].style: " + Styles + '"' + std::string(40, 'h') + "...\""},
-    {"a colour with five digits", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFF")"), ": rectangles[0].to: " + Colour + R"("#FFFFF")"},
-    {"a colour with seven digits", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFFF0")"), ": rectangles[0].to: " + Colour + R"("#FFFFFF0")"},
-    {"a colour without its hash", edited(R"("to": "#FFFFFF")", R"("to": "FFFFFF0")"), ": rectangles[0].to: " + Colour + R"("FFFFFF0")"},
+    {"a colour with five digits", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFF")"), ": rectangles[0].to: " + Color + R"("#FFFFF")"},
+    {"a colour with seven digits", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFFF0")"), ": rectangles[0].to: " + Color + R"("#FFFFFF0")"},
+    {"a colour without its hash", edited(R"("to": "#FFFFFF")", R"("to": "FFFFFF0")"), ": rectangles[0].to: " + Color + R"("FFFFFF0")"},
     {"a colour with a letter past F", edited(R"("from": "#000000")", R"("from": "#00G000")"),
-     ": rectangles[0].from: " + Colour + R"("#00G000")"},
-    {"a colour with a sign", edited(R"("from": "#000000")", R"("from": "#+00000")"), ": rectangles[0].from: " + Colour + R"("#+00000")"},
+     ": rectangles[0].from: " + Color + R"("#00G000")"},
+    {"a colour with a sign", edited(R"("from": "#000000")", R"("from": "#+00000")"), ": rectangles[0].from: " + Color + R"("#+00000")"},
     {"a colour with a line break after it", edited(R"("from": "#000000")", R"("from": "#000000\n")"),
-     ": rectangles[0].from: " + Colour + R"("#000000\n")"},
-    {"a colour as a number", edited(R"("background": "#000000")", R"("background": 16777215)"), ": background: " + Colour + "16777215"},
+     ": rectangles[0].from: " + Color + R"("#000000\n")"},
+    {"a colour as a number", edited(R"("background": "#000000")", R"("background": 16777215)"), ": background: " + Color + "16777215"},
     {"rectangles that are no array", edited(R"("rectangles": [)", R"("rectangles": {"a": [)") + "}",
      ": rectangles: expected an array of at most 51 rectangles, got an object"},
     {"a rectangle that is no object", edited(R"("to": "#FFFFFF" })", R"("to": "#FFFFFF" }, [1])"),
@@ -402,7 +402,7 @@ const std::vector<HostileCase> HostileCases = {
     {"a style with a terminal escape", edited(R"("horizontal")", R"("\u001b[31mred")"),
      ": rectangles[0].style: " + Styles + R"("\u001b[31mred")"},
     {"a colour with DEL and a C1 control", edited(R"("to": "#FFFFFF")", "\"to\": \"#FF\x7F\xC2\x85\""),
-     ": rectangles[0].to: " + Colour + R"("#FF\u007F\u0085")"},
+     ": rectangles[0].to: " + Color + R"("#FF\u007F\u0085")"},
 };
 
 bool hasControlCharacter(const std::string& utf8)

@@ -133,7 +133,7 @@ void expectModelExplains(const GradientRect& record, const std::string& name)
 
 // With H = 0 every line runs along row Top and the last one, in ToColor,
 // covers the W pixels next to the corner it fans from; nothing else changes.
-TEST(DiamondFills, Height0LeavesWPixelsOfToColour)
+TEST(DiamondFills, Height0LeavesWPixelsOfToColor)
 {
     struct Case {
         GradientRect record;

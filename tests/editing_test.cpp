@@ -130,7 +130,7 @@ const std::vector<EditingScenarioCase> scenarios = {
                     .boxes = {"700", "0", "50", "50"}, .caption = "Rec #0"},
           .also = {.style = 0, .redraws = 3}},
          {.action = act(ActionKind::ClickFrom),
-          .answers = {.colours = {std::nullopt}},
+          .answers = {.colors = {std::nullopt}},
           .shows = {.records = {rect(700, 0, 750, 50)}, .entries = oneEntry, .selected = 0,
                     .boxes = {"700", "0", "50", "50"}, .caption = "Rec #0"},
           .also = {.style = 0, .redraws = 0}},
@@ -349,11 +349,11 @@ TEST_F(Editing, FirstNewShowsTheDefaultRecordInTheControls)
         {{0, 0}, 0xFFFFFF}, {{49, 49}, 0xFFFFFF}, {{49, 30}, 0xFFFFFF}, {{20, 49}, 0xFFFFFF},
         {{50, 49}, 0x000000}, {{49, 50}, 0x000000}, {{25, 40}, 0x000000},
     };
-    for (const auto& [point, colour] : pixels)
-        EXPECT_EQ(display().pixelColor(point.x(), point.y()), colour) << point.x() << ", " << point.y();
+    for (const auto& [point, color] : pixels)
+        EXPECT_EQ(display().pixelColor(point.x(), point.y()), color) << point.x() << ", " << point.y();
 }
 
-TEST_F(Editing, ColourLabelsWriteTheRecordUnlessTheDialogIsCancelled)
+TEST_F(Editing, ColorLabelsWriteTheRecordUnlessTheDialogIsCancelled)
 {
     click(form->Label6);
     click(form->Label7);

@@ -55,10 +55,10 @@ std::bitset<101> diamondPercents(std::int64_t width)
                 continue;
             if (y < std::min(top, bottom) || y > std::max(top, bottom) || x < firstColumn || x > lastColumn)
                 return ::testing::AssertionFailure() << "(" << x << ", " << y << ") changed out of reach";
-            bool lineColour = false;
-            for (int p = 0; p <= 100 && !lineColour; ++p)
-                lineColour = percents[p] && referenceBlend(record.FromColor, record.ToColor, 100 - p) == pixel;
-            if (!lineColour)
+            bool lineColor = false;
+            for (int p = 0; p <= 100 && !lineColor; ++p)
+                lineColor = percents[p] && referenceBlend(record.FromColor, record.ToColor, 100 - p) == pixel;
+            if (!lineColor)
                 return ::testing::AssertionFailure() << "(" << x << ", " << y << ") has no line's colour";
         }
     }

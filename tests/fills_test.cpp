@@ -67,7 +67,7 @@ std::vector<PictureCase> straightCases()
     return cases;
 }
 
-TEST(StraightFills, DrawBandsOfTheirLineColours)
+TEST(StraightFills, DrawBandsOfTheirLineColors)
 {
     for (const PictureCase& c : straightCases()) {
         Picture picture = filledPicture(Size, Size, c.background);
@@ -107,7 +107,7 @@ TEST(StraightFills, WidthOf100RepeatsPercent52AndSkips53And59)
     }
 }
 
-TEST(StraightFills, ClippedRecordShowsOnlyItsColoursInsideThePicture)
+TEST(StraightFills, ClippedRecordShowsOnlyItsColorsInsideThePicture)
 {
     Picture picture = filledPicture(Size, Size, 0x000000);
     RasterSurface display(picture);
@@ -225,7 +225,7 @@ const PenCase penCases[] = {
     {"Diagonal2", {100, 100, 300, 200, Diagonal2, 0x0000FF, 0x00FF00}, false},
 };
 
-TEST(FillPen, EndsInTheColourOfTheLastLine)
+TEST(FillPen, EndsInTheColorOfTheLastLine)
 {
     for (const PenCase& c : penCases) {
         Picture picture(Size, Size);

@@ -10,10 +10,10 @@ namespace {
 
 constexpr unsigned Yes = 0, No = 1, Cancel = 2;
 
-SessionAction coloured(ActionKind kind, std::optional<TColor> colour)
+SessionAction colored(ActionKind kind, std::optional<TColor> color)
 {
     SessionAction action = act(kind);
-    action.colour = colour;
+    action.color = color;
     return action;
 }
 
@@ -36,8 +36,8 @@ std::vector<SessionAction> fiftyOneRecords()
         script.push_back(typed(BoxW, QString::number(20 + i * 13 % 200)));
         script.push_back(typed(BoxH, QString::number(20 + i * 17 % 200)));
         script.push_back(act(ActionKind::ClickStyle, i % 6));
-        script.push_back(coloured(ActionKind::ClickFrom, static_cast<TColor>(i * 0x10305) & 0xFFFFFF));
-        script.push_back(coloured(ActionKind::ClickTo, static_cast<TColor>(0xFFFFFF - i * 0x30501) & 0xFFFFFF));
+        script.push_back(colored(ActionKind::ClickFrom, static_cast<TColor>(i * 0x10305) & 0xFFFFFF));
+        script.push_back(colored(ActionKind::ClickTo, static_cast<TColor>(0xFFFFFF - i * 0x30501) & 0xFFFFFF));
     }
     return script;
 }
@@ -71,8 +71,8 @@ std::vector<SessionAction> everyCommand()
         answered(K::ClickRenderToMemory, No),
         answered(K::ClickRenderToMemory, Yes),
         act(K::ClickShowMemory),
-        coloured(K::ClickBackColor, std::nullopt),
-        coloured(K::ClickBackColor, 0x808080),
+        colored(K::ClickBackColor, std::nullopt),
+        colored(K::ClickBackColor, 0x808080),
         answered(K::ClickSave, Cancel, Cancel, SaveTarget::MissingFolder),
         answered(K::ClickSave, Cancel, Cancel, SaveTarget::Folder),
         answered(K::ClickSave, Cancel, Cancel, SaveTarget::File1),
@@ -84,8 +84,8 @@ std::vector<SessionAction> everyCommand()
         answered(K::ClickRemove, Yes),
         act(K::ChooseEntry, 3),
         answered(K::ClickRemove, No),
-        coloured(K::ClickFrom, std::nullopt),
-        coloured(K::ClickTo, std::nullopt),
+        colored(K::ClickFrom, std::nullopt),
+        colored(K::ClickTo, std::nullopt),
         act(K::ClickNew),
         answered(K::ClickRenderToMemory, Yes),
         answered(K::ClickClose, Cancel),

@@ -83,7 +83,7 @@ TEST(LineColors, EveryChannelPairAtEveryPercentage)
 }
 
 // The top byte plays no part, as in BlendColors.
-TEST(LineColors, TopByteOfTheColoursIsIgnored)
+TEST(LineColors, TopByteOfTheColorsIsIgnored)
 {
     for (const auto& [from, to] : {std::pair<TColor, TColor>{0xFF000000, 0x7FFFFFFF}, {0x12345678, 0x9ABCDEF0}})
         EXPECT_TRUE(matchesPerLine(0, 301, 300, from, to));

@@ -115,7 +115,7 @@ TEST_F(OverlayTest, DefaultRecordShowsWhiteBorderAndLabelOnBlack)
     EXPECT_TRUE(labelPastSquare);
 }
 
-TEST_F(OverlayTest, OutlineAndLabelUseTheInverseOfTheBackColour)
+TEST_F(OverlayTest, OutlineAndLabelUseTheInverseOfTheBackColor)
 {
     const Picture grey = plainPicture(0x808080);
     display.font.color = InvertColor(0x808080);

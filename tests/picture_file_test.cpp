@@ -57,8 +57,8 @@ Picture patternedPicture()
     Picture picture(500, 500);
     for (int y = 0; y < 500; ++y) {
         for (int x = 0; x < 500; ++x) {
-            const TColor colour = static_cast<TColor>((x & 0xFF) | (y & 0xFF) << 8 | ((x ^ y) & 0xFF) << 16);
-            picture.row(y)[x] = PixelFromColor(colour);
+            const TColor color = static_cast<TColor>((x & 0xFF) | (y & 0xFF) << 8 | ((x ^ y) & 0xFF) << 16);
+            picture.row(y)[x] = PixelFromColor(color);
         }
     }
     return picture;
@@ -172,7 +172,7 @@ TEST_F(PictureFile, AnUnprivilegedUserSavesIntoItsOwnFolder)
         GTEST_SKIP() << saver.unavailable();
     }
     EXPECT_EQ(result, std::nullopt);
-    EXPECT_EQ(contentsOf(path), bitmapOf(plainPicture(SaveHelper::Colour)));
+    EXPECT_EQ(contentsOf(path), bitmapOf(plainPicture(SaveHelper::Color)));
 }
 
 // A PNG file's chunks in order: type and data.

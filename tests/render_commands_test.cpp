@@ -61,9 +61,9 @@ Step choose(int entry)
 }
 
 // The colour dialog answered with the colour, or cancelled.
-Step backColor(std::optional<TColor> colour)
+Step backColor(std::optional<TColor> color)
 {
-    return {act(ActionKind::ClickBackColor), {.colours = {colour}}};
+    return {act(ActionKind::ClickBackColor), {.colors = {color}}};
 }
 
 struct Snapshot {
@@ -297,7 +297,7 @@ TEST_P(CommandLeavesBehind, DisplaySnapshotsFlagsAndBoxes)
     EXPECT_EQ(after.isMemory, c.flags.isMemory.value_or(before.isMemory));
 
     const std::optional<TColor> chosen =
-        c.command.action.kind == ActionKind::ClickBackColor ? c.command.answers.colours.front() : std::nullopt;
+        c.command.action.kind == ActionKind::ClickBackColor ? c.command.answers.colors.front() : std::nullopt;
     if (chosen) {
         EXPECT_EQ(dialogs.colorPresets, std::vector<TColor>{before.backColor});
         EXPECT_EQ(after.backColor, *chosen);

@@ -286,7 +286,7 @@ TEST_P(SaveTargets, LeaveOnDiskWhatTheTableSays)
             EXPECT_TRUE(S_ISREG(after.at(written).mode)) << after.at(written);
             expected[written] = after.at(written);
         }
-        expected[written].contents = EncodePicture(plainPicture(SaveHelper::Colour), PictureFormat::Bmp);
+        expected[written].contents = EncodePicture(plainPicture(SaveHelper::Color), PictureFormat::Bmp);
     }
     EXPECT_EQ(nodesIn(folder_), expected) << "a node changed, or a temporary file was left behind";
     if (reader_ >= 0) {
@@ -314,7 +314,7 @@ TEST(SaveErrorText, ShowsControlCharactersInTheNameAsEscapes)
     };
     for (const auto& c : cases) {
         const QString path = root.path() + QLatin1Char('/') + c.folder + QStringLiteral("/picture.bmp");
-        EXPECT_EQ(saveInThisProcess(plainPicture(SaveHelper::Colour), path),
+        EXPECT_EQ(saveInThisProcess(plainPicture(SaveHelper::Color), path),
                   "Datei " + root.path().toStdString() + '/' + c.shown + "/picture.bmp kann nicht erstellt werden")
             << c.name;
     }

@@ -35,9 +35,9 @@ namespace {
 
 constexpr std::size_t HistoryLength = 25;
 
-TColor colourOf(const QColor& colour)
+TColor colorOf(const QColor& color)
 {
-    const QColor rgb = colour.toRgb();
+    const QColor rgb = color.toRgb();
     return static_cast<TColor>(rgb.red()) | static_cast<TColor>(rgb.green()) << 8 |
            static_cast<TColor>(rgb.blue()) << 16;
 }
@@ -60,16 +60,16 @@ void SessionDriver::SetUp()
 // "From" and "To" start in the window's own colours, which come from the platform.
 void SessionDriver::startModel()
 {
-    const QPalette colours = QApplication::palette();
-    model_ = std::make_unique<SessionModel>(QDir(folder_.path()), colourOf(colours.color(QPalette::Button)),
-                                            colourOf(colours.color(QPalette::WindowText)));
+    const QPalette colors = QApplication::palette();
+    model_ = std::make_unique<SessionModel>(QDir(folder_.path()), colorOf(colors.color(QPalette::Button)),
+                                            colorOf(colors.color(QPalette::WindowText)));
 }
 
 void SessionDriver::startNewWindow()
 {
     form.reset();
     dialogs = ScriptedDialogs{};
-    messagesSeen_ = coloursSeen_ = savesSeen_ = 0;
+    messagesSeen_ = colorsSeen_ = savesSeen_ = 0;
     ++closedWindows_;
     WindowFixture::SetUp();
     startModel();
@@ -130,7 +130,7 @@ void SessionDriver::queueAnswers(const std::vector<ExpectedDialog>& expected)
     for (const ExpectedDialog& dialog : expected) {
         switch (dialog.kind) {
         case ExpectedDialog::Kind::Message: dialogs.messageAnswers.push_back(dialog.answer); break;
-        case ExpectedDialog::Kind::Colour: dialogs.colorAnswers.push_back(dialog.colourAnswer); break;
+        case ExpectedDialog::Kind::Color: dialogs.colorAnswers.push_back(dialog.colorAnswer); break;
         case ExpectedDialog::Kind::SaveFile: dialogs.saveAnswers.push_back(dialog.pathAnswer); break;
         }
     }
@@ -154,9 +154,9 @@ void SessionDriver::compareDialogs(const std::vector<ExpectedDialog>& expected)
             EXPECT_EQ(shown.defaultButton, dialog.defaultButton) << text(shown.text);
             break;
         }
-        case ExpectedDialog::Kind::Colour:
-            ASSERT_LT(coloursSeen_, dialogs.colorPresets.size()) << "missing colour dialog";
-            EXPECT_EQ(dialogs.colorPresets[coloursSeen_++], dialog.colourPreset) << "colour dialog preset";
+        case ExpectedDialog::Kind::Color:
+            ASSERT_LT(colorsSeen_, dialogs.colorPresets.size()) << "missing colour dialog";
+            EXPECT_EQ(dialogs.colorPresets[colorsSeen_++], dialog.colorPreset) << "colour dialog preset";
             break;
         case ExpectedDialog::Kind::SaveFile:
             ASSERT_LT(savesSeen_, dialogs.saveRequests.size()) << "missing save dialog";
@@ -167,10 +167,10 @@ void SessionDriver::compareDialogs(const std::vector<ExpectedDialog>& expected)
     }
     EXPECT_EQ(dialogs.messages.size(), messagesSeen_) << "unexpected message box: "
                                                       << text(dialogs.messages.back().text);
-    EXPECT_EQ(dialogs.colorPresets.size(), coloursSeen_) << "unexpected colour dialog";
+    EXPECT_EQ(dialogs.colorPresets.size(), colorsSeen_) << "unexpected colour dialog";
     EXPECT_EQ(dialogs.saveRequests.size(), savesSeen_) << "unexpected save dialog";
     messagesSeen_ = dialogs.messages.size();
-    coloursSeen_ = dialogs.colorPresets.size();
+    colorsSeen_ = dialogs.colorPresets.size();
     savesSeen_ = dialogs.saveRequests.size();
     dialogs.messageAnswers.clear();
     dialogs.colorAnswers.clear();
@@ -234,9 +234,9 @@ void SessionDriver::compareWindow()
         EXPECT_EQ(text(box(b)->text()), text(m.boxTexts()[b])) << "box " << "XYWH"[b];
     EXPECT_EQ(form->RadioGroup1->ItemIndex(), m.styleItem()) << "style item";
     EXPECT_EQ(text(form->GroupBox1->title()), text(m.groupCaption())) << "group box caption";
-    EXPECT_EQ((LabelColours{form->Label6->color(), form->Label6->textColor()}), m.fromLabel()) << "From";
-    EXPECT_EQ((LabelColours{form->Label7->color(), form->Label7->textColor()}), m.toLabel()) << "To";
-    EXPECT_EQ((LabelColours{form->Label10->color(), form->Label10->textColor()}), m.backLabel()) << "Back Color";
+    EXPECT_EQ((LabelColors{form->Label6->color(), form->Label6->textColor()}), m.fromLabel()) << "From";
+    EXPECT_EQ((LabelColors{form->Label7->color(), form->Label7->textColor()}), m.toLabel()) << "To";
+    EXPECT_EQ((LabelColors{form->Label10->color(), form->Label10->textColor()}), m.backLabel()) << "Back Color";
     EXPECT_EQ(form->document().BackColor(), m.backLabel().background) << "BackColor";
 
     EXPECT_EQ(pictures().MemoryImageSaved, m.memoryImageSaved()) << "MemoryImageSaved";

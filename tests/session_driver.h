@@ -55,7 +55,7 @@ private:
     std::unique_ptr<SessionModel> model_;
     std::map<QString, Picture> files_;
     std::size_t messagesSeen_ = 0;
-    std::size_t coloursSeen_ = 0;
+    std::size_t colorsSeen_ = 0;
     std::size_t savesSeen_ = 0;
     int closedWindows_ = 0;
     std::deque<QString> history_;

@@ -24,7 +24,7 @@ const std::array<QString, 14> PastedTexts = {
     QString(4000, u'0') + u'7', QString(4000, u'9'),
 };
 
-constexpr std::array<TColor, 7> EdgeColours = {0x000000, 0xFFFFFF, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0x123456};
+constexpr std::array<TColor, 7> EdgeColors = {0x000000, 0xFFFFFF, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0x123456};
 
 constexpr std::array<SaveTarget, 3> FileTargets = {SaveTarget::File0, SaveTarget::File1, SaveTarget::File2};
 
@@ -48,10 +48,10 @@ QString ActionGenerator::randomKeys()
     return QString::number(below(521));
 }
 
-TColor ActionGenerator::randomColour()
+TColor ActionGenerator::randomColor()
 {
     if (chance(0.3))
-        return EdgeColours[below(EdgeColours.size())];
+        return EdgeColors[below(EdgeColors.size())];
     return below(0x1000000);
 }
 
@@ -129,7 +129,7 @@ SessionAction ActionGenerator::next(const SessionModel& model)
     default: break;
     }
     if (chance(0.75))
-        action.colour = randomColour();
+        action.color = randomColor();
     const unsigned save = below(100);
     if (save < 70)
         action.saveTarget = FileTargets[save % FileTargets.size()];

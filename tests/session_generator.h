@@ -18,7 +18,7 @@ private:
     unsigned below(unsigned bound);
     bool chance(double probability);
     QString randomKeys();
-    TColor randomColour();
+    TColor randomColor();
 
     std::mt19937 random_;
     bool growing_ = true;

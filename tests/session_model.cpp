@@ -86,9 +86,9 @@ bool divisionFails(const GradientRect& record)
     }
 }
 
-LabelColours labelFor(TColor colour)
+LabelColors labelFor(TColor color)
 {
-    return {colour, colour ^ 0xFFFFFFu};
+    return {color, color ^ 0xFFFFFFu};
 }
 
 QString numbered(const char* prefix, int number)
@@ -102,19 +102,19 @@ QString describe(const SessionAction& action)
 {
     QString text = describe(action.gesture);
     text += QStringLiteral(" (answers %1 %2").arg(action.questionChoices[0]).arg(action.questionChoices[1]);
-    text += action.colour ? QStringLiteral(", colour %1").arg(*action.colour, 6, 16, QLatin1Char('0'))
+    text += action.color ? QStringLiteral(", colour %1").arg(*action.color, 6, 16, QLatin1Char('0'))
                           : QStringLiteral(", no colour");
     text += action.saveTarget ? QStringLiteral(", file %1)").arg(static_cast<int>(*action.saveTarget))
                               : QStringLiteral(", no file)");
     return text;
 }
 
-SessionModel::SessionModel(const QDir& saveFolder, TColor faceColour, TColor textColour)
+SessionModel::SessionModel(const QDir& saveFolder, TColor faceColor, TColor textColor)
     : saveFolder_(saveFolder), display_(500, 500)
 {
     boxTexts_.fill(QStringLiteral("0"));
     groupCaption_ = QStringLiteral("Rect #");
-    fromLabel_ = toLabel_ = {faceColour, textColour};
+    fromLabel_ = toLabel_ = {faceColor, textColor};
     backLabel_ = labelFor(0x000000);
     FillWithBackColor(surface_, backColor());
     SetUpOverlayFont(surface_, backColor());
@@ -168,8 +168,8 @@ void SessionModel::play(const UserAction& action)
         // The user's click on the item already selected runs nothing.
         setStyleItem(action.target);
         break;
-    case ActionKind::ClickFrom: chooseColour(fromLabel_, &GradientRect::FromColor); break;
-    case ActionKind::ClickTo: chooseColour(toLabel_, &GradientRect::ToColor); break;
+    case ActionKind::ClickFrom: chooseColor(fromLabel_, &GradientRect::FromColor); break;
+    case ActionKind::ClickTo: chooseColor(toLabel_, &GradientRect::ToColor); break;
     case ActionKind::ClickBackColor: clickBackColor(); break;
     case ActionKind::ClickRenderThis: clickRenderThis(); break;
     case ActionKind::ClickTestRender: clickTestRender(); break;
@@ -458,22 +458,22 @@ void SessionModel::pressListKey(int key)
         chooseEntry(entry);
 }
 
-void SessionModel::chooseColour(LabelColours& label, TColor GradientRect::*field)
+void SessionModel::chooseColor(LabelColors& label, TColor GradientRect::*field)
 {
     if (selection_ < 0)
         return;
     GradientRect& record = table_[selection_];
     ExpectedDialog dialog;
-    dialog.kind = ExpectedDialog::Kind::Colour;
-    dialog.colourPreset = record.*field;
-    dialog.colourAnswer = action_->colour;
+    dialog.kind = ExpectedDialog::Kind::Color;
+    dialog.colorPreset = record.*field;
+    dialog.colorAnswer = action_->color;
     shown_.push_back(dialog);
-    if (!action_->colour)
+    if (!action_->color)
         return;
     beginEvent();
     nameStep("Recolor");
-    record.*field = *action_->colour;
-    label = labelFor(*action_->colour);
+    record.*field = *action_->color;
+    label = labelFor(*action_->color);
     redrawOverlay();
     endEvent();
 }
@@ -481,22 +481,22 @@ void SessionModel::chooseColour(LabelColours& label, TColor GradientRect::*field
 void SessionModel::clickBackColor()
 {
     ExpectedDialog dialog;
-    dialog.kind = ExpectedDialog::Kind::Colour;
-    dialog.colourPreset = backColor();
-    dialog.colourAnswer = action_->colour;
+    dialog.kind = ExpectedDialog::Kind::Color;
+    dialog.colorPreset = backColor();
+    dialog.colorAnswer = action_->color;
     shown_.push_back(dialog);
-    if (!action_->colour)
+    if (!action_->color)
         return;
     beginEvent();
     nameStepAs(QStringLiteral("Back Color"));
-    changeBackColor(*action_->colour);
+    changeBackColor(*action_->color);
     redrawOverlay();
     endEvent();
 }
 
-void SessionModel::changeBackColor(TColor colour)
+void SessionModel::changeBackColor(TColor color)
 {
-    backLabel_ = labelFor(colour);
+    backLabel_ = labelFor(color);
     FillWithBackColor(surface_, backColor());
     surface_.font.color = backColor() ^ 0xFFFFFFu;
     background_ = display_;

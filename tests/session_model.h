@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/window_composition.h"
 #include "model/gradient_rect.h"
 #include "graphics/picture.h"
 #include "graphics/raster_surface.h"
@@ -31,7 +32,7 @@ struct SessionAction {
     // the button with that number among the question's buttons, counted modulo.
     std::array<unsigned, 2> questionChoices = {0, 0};
     // Colour dialog: the accepted colour, or nothing for Cancel.
-    std::optional<TColor> colour;
+    std::optional<TColor> color;
     // Save dialog: the accepted path, or nothing for Cancel.
     std::optional<SaveTarget> saveTarget;
 };
@@ -41,7 +42,7 @@ QString describe(const SessionAction& action);
 // One modal box or dialog the window must show during an action, with the
 // answer the user gives.
 struct ExpectedDialog {
-    enum class Kind { Message, Colour, SaveFile };
+    enum class Kind { Message, Color, SaveFile };
     Kind kind = Kind::Message;
 
     // A message without text is one whose wording this test does not pin down
@@ -53,8 +54,8 @@ struct ExpectedDialog {
     QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
 
-    TColor colourPreset = 0;
-    std::optional<TColor> colourAnswer;
+    TColor colorPreset = 0;
+    std::optional<TColor> colorAnswer;
 
     QString presetPath;
     std::optional<QString> pathAnswer;
@@ -65,12 +66,6 @@ struct ExpectedDialog {
 enum class FocusTarget {
     List, New, Remove, BoxX, BoxY, RenderThis, StyleGroup, BoxW, BoxH,
     TestRender, Save, RenderToMemory, Close, ShowMemory,
-};
-
-struct LabelColours {
-    TColor background = 0;
-    TColor text = 0;
-    friend bool operator==(const LabelColours&, const LabelColours&) = default;
 };
 
 struct WrittenFile {
@@ -89,7 +84,7 @@ public:
 
     // saveFolder holds the session's picture files; faceColour and textColour
     // are the window's own colours, which "From" and "To" show at start.
-    SessionModel(const QDir& saveFolder, TColor faceColour, TColor textColour);
+    SessionModel(const QDir& saveFolder, TColor faceColor, TColor textColor);
     SessionModel(const SessionModel&) = delete;
     SessionModel& operator=(const SessionModel&) = delete;
 
@@ -105,9 +100,9 @@ public:
     const std::array<QString, 4>& boxTexts() const { return boxTexts_; }
     int styleItem() const { return styleItem_; }
     const QString& groupCaption() const { return groupCaption_; }
-    LabelColours fromLabel() const { return fromLabel_; }
-    LabelColours toLabel() const { return toLabel_; }
-    LabelColours backLabel() const { return backLabel_; }
+    LabelColors fromLabel() const { return fromLabel_; }
+    LabelColors toLabel() const { return toLabel_; }
+    LabelColors backLabel() const { return backLabel_; }
     bool memoryImageSaved() const { return memoryImageSaved_; }
     bool memoryImageExists() const { return memoryImageExists_; }
     bool displayIsMemoryImage() const { return displayIsMemoryImage_; }
@@ -142,8 +137,8 @@ private:
         int selection = -1;
         std::array<QString, 4> boxTexts;
         int styleItem = 0;
-        LabelColours from;
-        LabelColours to;
+        LabelColors from;
+        LabelColors to;
         QString groupCaption;
 
         bool sameComposition(const Snapshot& other) const;
@@ -177,7 +172,7 @@ private:
     void record(Step step);
     void undo();
     void redo();
-    void changeBackColor(TColor colour);
+    void changeBackColor(TColor color);
 
     void play(const UserAction& action);
     ActionKind clickOfFocusedButton() const;
@@ -200,7 +195,7 @@ private:
     void clickRemove();
     void chooseEntry(int entry);
     void pressListKey(int key);
-    void chooseColour(LabelColours& label, TColor GradientRect::*field);
+    void chooseColor(LabelColors& label, TColor GradientRect::*field);
     void clickBackColor();
     void clickRenderThis();
     void clickTestRender();
@@ -225,9 +220,9 @@ private:
     std::array<QString, 4> boxTexts_;
     int styleItem_ = 0;
     QString groupCaption_;
-    LabelColours fromLabel_;
-    LabelColours toLabel_;
-    LabelColours backLabel_;
+    LabelColors fromLabel_;
+    LabelColors toLabel_;
+    LabelColors backLabel_;
     bool memoryImageSaved_ = true;
     bool memoryImageExists_ = false;
     bool displayIsMemoryImage_ = false;

@@ -100,7 +100,7 @@ class TextColorTest : public TextTest, public ::testing::WithParamInterface<Colo
 
 // With a clear brush only glyph pixels change, each to exactly the font
 // colour, and they all lie in the text's line box.
-TEST_P(TextColorTest, ClearBrushPaintsOnlyGlyphPixelsInTheFontColour)
+TEST_P(TextColorTest, ClearBrushPaintsOnlyGlyphPixelsInTheFontColor)
 {
     const ColorCase& c = GetParam();
     constexpr int X = 7;
@@ -254,14 +254,14 @@ TEST_F(TextTest, RepeatedTextDrawsTheSamePixelsAfterManyOtherTexts)
 
     SurfaceFont red = DisplayFont;
     red.color = 0x0000FF;
-    const Picture recoloured = drawnText(300, 20, 2, 2, OverlayLabel, red, clear);
+    const Picture recolored = drawnText(300, 20, 2, 2, OverlayLabel, red, clear);
     const std::vector<PixelPosition> white = changedPixels(filledPicture(300, 20, Background), first);
-    const std::vector<PixelPosition> redPixels = changedPixels(filledPicture(300, 20, Background), recoloured);
+    const std::vector<PixelPosition> redPixels = changedPixels(filledPicture(300, 20, Background), recolored);
     ASSERT_EQ(white.size(), redPixels.size());
     for (std::size_t i = 0; i < white.size(); ++i) {
         EXPECT_EQ(white[i].x, redPixels[i].x);
         EXPECT_EQ(white[i].y, redPixels[i].y);
-        EXPECT_EQ(recoloured.pixelColor(redPixels[i].x, redPixels[i].y), 0x0000FFu);
+        EXPECT_EQ(recolored.pixelColor(redPixels[i].x, redPixels[i].y), 0x0000FFu);
     }
 }
 

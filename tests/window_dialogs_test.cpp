@@ -110,21 +110,21 @@ TEST_F(RealDialogs, TheGuardsErrorBoxIsACriticalBoxWithOk)
     EXPECT_FALSE(guard.run([] { throw std::runtime_error("Ungültige Gleitkommaoperation"); }));
 }
 
-struct ColourCase {
+struct ColorCase {
     TColor preset;
     QColor presetShown;
     QColor chosen;
     TColor result;
 };
 
-TEST_F(RealDialogs, ColourDialogIsPresetAndGivesRedInTheLowByte)
+TEST_F(RealDialogs, ColorDialogIsPresetAndGivesRedInTheLowByte)
 {
-    const ColourCase cases[] = {
+    const ColorCase cases[] = {
         {.preset = 0x0000FF, .presetShown = QColor(255, 0, 0), .chosen = QColor(1, 2, 3), .result = 0x030201},
         {.preset = 0xFF0000, .presetShown = QColor(0, 0, 255), .chosen = QColor(0, 255, 0), .result = 0x00FF00},
         {.preset = 0x808080, .presetShown = QColor(128, 128, 128), .chosen = QColor(255, 255, 255), .result = 0xFFFFFF},
     };
-    for (const ColourCase& c : cases) {
+    for (const ColorCase& c : cases) {
         ModalDialogHandler<QColorDialog> handler([&](QColorDialog* dialog) {
             EXPECT_EQ(dialog->currentColor(), c.presetShown);
             dialog->setCurrentColor(c.chosen);
@@ -134,7 +134,7 @@ TEST_F(RealDialogs, ColourDialogIsPresetAndGivesRedInTheLowByte)
     }
 }
 
-TEST_F(RealDialogs, CancellingTheColourDialogGivesNothing)
+TEST_F(RealDialogs, CancellingTheColorDialogGivesNothing)
 {
     ModalDialogHandler<QColorDialog> handler([](QColorDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     EXPECT_EQ(dialogs.chooseColor(0x000000), std::nullopt);
@@ -183,7 +183,7 @@ TEST_F(WindowWithRealDialogs, RemoveAsksInARealQuestionBox)
     QTest::mouseClick(form->Button2, Qt::LeftButton);
 }
 
-TEST_F(WindowWithRealDialogs, BackColorOpensTheRealColourDialog)
+TEST_F(WindowWithRealDialogs, BackColorOpensTheRealColorDialog)
 {
     ModalDialogHandler<QColorDialog> handler([](QColorDialog* dialog) {
         EXPECT_EQ(dialog->currentColor(), QColor(0, 0, 0));

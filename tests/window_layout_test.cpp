@@ -142,7 +142,7 @@ TEST_F(WindowLayout, FontsStandInForTheClassicOnesAtTheSamePixelSizes)
     }
 }
 
-TEST_F(WindowLayout, BackColorStartsWhiteOnBlackAndFromAndToInTheWindowColours)
+TEST_F(WindowLayout, BackColorStartsWhiteOnBlackAndFromAndToInTheWindowColors)
 {
     EXPECT_EQ(form->Label10->color(), 0x000000u);
     EXPECT_EQ(form->Label10->textColor(), 0xFFFFFFu);

@@ -16,11 +16,11 @@ int main(int argc, char* argv[])
     if (argc != 3)
         return 2;
     bool valid = false;
-    const TColor colour = QString::fromLatin1(argv[2]).toUInt(&valid, 16);
-    if (!valid || colour > 0xFFFFFF)
+    const TColor color = QString::fromLatin1(argv[2]).toUInt(&valid, 16);
+    if (!valid || color > 0xFFFFFF)
         return 2;
     Picture picture(500, 500);
-    picture.fill(colour);
+    picture.fill(color);
     try {
         SavePictureFile(picture, QString::fromLocal8Bit(argv[1]));
     } catch (const FileWriteError& error) {

@@ -61,12 +61,12 @@ SaveResult SaveHelper::saveUnprivileged(const QString& path)
         return saveAsThisUser(path);
     return run(setpriv_, {QStringLiteral("--reuid=%1").arg(uid_), QStringLiteral("--regid=%1").arg(gid_),
                           QStringLiteral("--clear-groups"), QStringLiteral(SAVE_PICTURE_HELPER), path,
-                          QString::number(Colour, 16)});
+                          QString::number(Color, 16)});
 }
 
 SaveResult SaveHelper::saveAsThisUser(const QString& path)
 {
-    return run(QStringLiteral(SAVE_PICTURE_HELPER), {path, QString::number(Colour, 16)});
+    return run(QStringLiteral(SAVE_PICTURE_HELPER), {path, QString::number(Color, 16)});
 }
 
 SaveResult SaveHelper::run(const QString& program, const QStringList& arguments)

@@ -28,7 +28,7 @@ std::string cannotCreate(const QString& path);
 // root is such a user itself.
 class SaveHelper {
 public:
-    static constexpr TColor Colour = 0x345678;
+    static constexpr TColor Color = 0x345678;
 
     SaveHelper();
 

@@ -55,7 +55,7 @@ std::optional<QString> ScriptedDialogs::chooseFile(const FileDialogRequest& requ
 void ScriptedDialogs::queue(const DialogAnswers& answers)
 {
     messageAnswers.insert(messageAnswers.end(), answers.messages.begin(), answers.messages.end());
-    colorAnswers.insert(colorAnswers.end(), answers.colours.begin(), answers.colours.end());
+    colorAnswers.insert(colorAnswers.end(), answers.colors.begin(), answers.colors.end());
     saveAnswers.insert(saveAnswers.end(), answers.saves.begin(), answers.saves.end());
     fileAnswers.insert(fileAnswers.end(), answers.files.begin(), answers.files.end());
 }

@@ -11,7 +11,7 @@
 // order its dialogs come.
 struct DialogAnswers {
     std::vector<QMessageBox::StandardButton> messages = {};
-    std::vector<std::optional<TColor>> colours = {};  // nothing: Cancel
+    std::vector<std::optional<TColor>> colors = {};  // nothing: Cancel
     std::vector<std::optional<QString>> saves = {};
     std::vector<std::optional<QString>> files = {};
 };

@@ -8,16 +8,16 @@ TColor grey(int level)
     return static_cast<TColor>(level) * 0x010101u;
 }
 
-Picture filledPicture(int width, int height, TColor colour)
+Picture filledPicture(int width, int height, TColor color)
 {
     Picture picture(width, height);
-    picture.fill(colour);
+    picture.fill(color);
     return picture;
 }
 
-Picture plainPicture(TColor colour)
+Picture plainPicture(TColor color)
 {
-    return filledPicture(500, 500, colour);
+    return filledPicture(500, 500, color);
 }
 
 Picture patternedPicture(int width, int height, TColor seed)

@@ -8,10 +8,10 @@
 // The grey whose three channels are `level`.
 TColor grey(int level);
 
-Picture filledPicture(int width, int height, TColor colour);
+Picture filledPicture(int width, int height, TColor color);
 
 // A picture of the display's size in one colour.
-Picture plainPicture(TColor colour);
+Picture plainPicture(TColor color);
 
 // A picture in which every pixel differs from its neighbours, so that a pixel
 // drawn over or left alone by mistake shows. Another seed gives another picture.

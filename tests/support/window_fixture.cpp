@@ -114,11 +114,11 @@ void WindowFixture::addRecord(const GradientRect& record)
     perform(typed(BoxH, QString::number(record.Bottom - record.Top)));
     perform(act(ActionKind::ClickStyle, record.Style));
     if (record.FromColor != fresh.FromColor) {
-        dialogs.queue({.colours = {record.FromColor}});
+        dialogs.queue({.colors = {record.FromColor}});
         perform(act(ActionKind::ClickFrom));
     }
     if (record.ToColor != fresh.ToColor) {
-        dialogs.queue({.colours = {record.ToColor}});
+        dialogs.queue({.colors = {record.ToColor}});
         perform(act(ActionKind::ClickTo));
     }
 }
