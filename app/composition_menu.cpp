@@ -1,5 +1,7 @@
 #include "app/composition_menu.h"
 
+#include "app/accessibility.h"
+
 #include <QUndoStack>
 
 namespace {
@@ -31,11 +33,19 @@ CompositionMenu::CompositionMenu(const QUndoStack& stack, QWidget* window)
       open_(addAction(QStringLiteral("&Open…"))),
       saveAs_(addAction(QStringLiteral("Save Composition &As…"))),
       undo_(nullptr),
-      redo_(nullptr)
+      redo_(nullptr),
+      fromColor_(nullptr),
+      toColor_(nullptr),
+      backColor_(nullptr)
 {
     addSeparator();
     undo_ = addAction(stepText("&Undo", stack.undoText()));
     redo_ = addAction(stepText("&Redo", stack.redoText()));
+    addSeparator();
+    fromColor_ = addAction(QStringLiteral("&From Color…"));
+    toColor_ = addAction(QStringLiteral("&To Color…"));
+    backColor_ = addAction(QStringLiteral("&Back Color…"));
+    ActivateFirstItemOnOpen(*this);
     setAccessibleName(QStringLiteral("Composition"));
 
     open_->setShortcuts(QKeySequence::Open);

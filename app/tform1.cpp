@@ -1,6 +1,8 @@
 #include "app/tform1.h"
 
+#include "app/accessibility.h"
 #include "app/application_title.h"
+#include "app/record_list.h"
 #include "model/composition.h"
 #include "render/overlay.h"
 
@@ -99,6 +101,7 @@ TForm1::TForm1(CompositionState& state, Dialogs& dialogs, QWidget* parent)
       history_([this] { return currentComposition(); },
                [this](const WindowComposition& shown) { showComposition(shown); })
 {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
     setFont(windowFont());
@@ -140,7 +143,7 @@ void TForm1::createControls()
     Label10->setColor(0x000000);
     Label10->setTextColor(0xFFFFFF);
 
-    ComboBox1 = place(new QComboBox(this), 520, 8, 121, 21);
+    ComboBox1 = place(new RecordList(this), 520, 8, 121, 21);
     Button1 = makeButton("New", this, 520, 32, 57, 25);
     Button2 = makeButton("Remove", this, 584, 32, 57, 25);
 
@@ -176,6 +179,7 @@ void TForm1::createControls()
     Button7 = makeButton("Close", this, 584, 480, 57, 25);
     Button8 = makeButton("Show Memory Image", this, 520, 448, 121, 25);
     describeForScreenReaders(*this);
+    prepareForScreenReaders();
 }
 
 // The guard ends every error before it could reach Qt's signal delivery.

@@ -53,6 +53,7 @@ void TForm1::Button2Click(QObject*)
     // The list would select a neighbour; a removal leaves nothing selected.
     ComboBox1->setCurrentIndex(-1);
     state_.RectCount = static_cast<std::uint8_t>(state_.RectCount - 1);
+    updateScreenReaderTexts(Image1->content());
 }
 
 void TForm1::ComboBox1Change(QObject*)
@@ -178,5 +179,6 @@ void TForm1::redrawOverlay()
         RedrawOverlay(display, state_.BackgroundImage,
                       std::span<const GradientRect>(state_.RectTable.data(), state_.RectCount), BackColor());
     });
+    updateScreenReaderTexts(PictureContent::Outlines);
     emit overlayRedrawn();
 }

@@ -16,6 +16,11 @@ void TForm1::createCompositionMenu()
     runGuarded(menu_->saveAsAction(), &TForm1::saveCompositionAsCommand);
     runGuarded(menu_->undoAction(), &TForm1::undoCommand);
     runGuarded(menu_->redoAction(), &TForm1::redoCommand);
+    // The colour labels take no focus: the keyboard's way to them. A click
+    // on a label runs its handler in the guard; so does this.
+    connect(menu_->fromColorAction(), &QAction::triggered, Label6, &ColorLabel::click);
+    connect(menu_->toColorAction(), &QAction::triggered, Label7, &ColorLabel::click);
+    connect(menu_->backColorAction(), &QAction::triggered, Label10, &ColorLabel::click);
 
     // Shift+F10 opens the menu from the keyboard as the Menu key does; under
     // X11 only the Menu key comes as a context menu event.

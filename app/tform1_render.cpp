@@ -10,6 +10,7 @@ void TForm1::Button5Click(QObject*)
     const int i = selectedSlot();
     if (i < 0)
         return;
+    updateScreenReaderTexts(PictureContent::OneRendered);
     Image1->changePicture([this, i](RasterSurface& display) {
         display.picture() = state_.BackgroundImage;
         RenderRect(display, state_.RectTable.at(static_cast<std::size_t>(i)));
@@ -18,6 +19,7 @@ void TForm1::Button5Click(QObject*)
 
 void TForm1::Button3Click(QObject*)
 {
+    updateScreenReaderTexts(PictureContent::TestRender);
     Image1->changePicture([this](RasterSurface& display) {
         FillWithBackColor(display, BackColor());
         renderAllRecords(display);
@@ -75,6 +77,7 @@ void TForm1::showBackColor(TColor colour)
 
 void TForm1::RenderAllToMemory()
 {
+    updateScreenReaderTexts(PictureContent::MemoryImage);
     Image1->changePicture([this](RasterSurface& display) { renderAllRecords(display); });
     state_.MemoryImage = Image1->picture();
     state_.MemoryImageExists = true;
@@ -94,5 +97,6 @@ void TForm1::renderAllRecords(RasterSurface& display) const
 
 void TForm1::showMemoryImage()
 {
+    updateScreenReaderTexts(PictureContent::MemoryImage);
     Image1->changePicture([this](RasterSurface& display) { display.picture() = state_.MemoryImage; });
 }
