@@ -61,6 +61,16 @@ class Accessibility : public WindowFixture {
 protected:
     void SetUp() override
     {
+        // Qt's list of activation observers and the list of events are then
+        // made before the application object and outlive it: Qt's clean-up
+        // of accessibility, which runs when the application object dies at
+        // exit, empties the one, and events told meanwhile go to the other.
+        toldEvents().clear();
+        struct NoObserver : QAccessible::ActivationObserver {
+            void accessibilityActiveChanged(bool) override {}
+        } observer;
+        QAccessible::installActivationObserver(&observer);
+        QAccessible::removeActivationObserver(&observer);
         EnsureQtApplication();
         static const bool listening = [] {
             QAccessible::installUpdateHandler(recordEvent);
@@ -68,7 +78,6 @@ protected:
             return true;
         }();
         ASSERT_TRUE(listening && QAccessible::isActive());
-        toldEvents().clear();
         WindowFixture::SetUp();
     }
 

@@ -90,6 +90,9 @@ TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWith
         {"Save Composition &As…", "Save Composition As…", true, {"Ctrl+Shift+S"}},
         {"&Undo New Rect#0", "Undo New Rect#0", true, {"Ctrl+Z"}},
         {"&Redo", "Redo", false, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+        {"&From Color…", "From Color…", true, {}},
+        {"&To Color…", "To Color…", true, {}},
+        {"&Back Color…", "Back Color…", true, {}},
     };
     ASSERT_EQ(items.size(), expected.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -116,16 +119,19 @@ void PrintTo(const KeyboardCase& c, std::ostream* out)
 class KeyboardMenu : public CompositionMenuTest, public ::testing::WithParamInterface<KeyboardCase> {};
 
 // Opened from the keyboard and worked with the keyboard alone: the menu
-// opens, Down moves to an item and Return runs it.
+// opens with its first item active, Down moves to another and Return runs it.
 TEST_P(KeyboardMenu, OpensAndRunsUndoWithoutTheMouse)
 {
     click(form->Button1);
     QWidget* control = GetParam().focus(*form);
     control->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(control->hasFocus());
-    whenMenuOpens([](QMenu* menu) {
-        // Open…, Save Composition As…, Undo.
-        for (int i = 0; i < 3; ++i)
+    const QAction* activeOnOpen = nullptr;
+    whenMenuOpens([&activeOnOpen](QMenu* menu) {
+        QTest::qWaitFor([menu] { return menu->activeAction() != nullptr; });
+        activeOnOpen = menu->activeAction();
+        // From Open… to Save Composition As…, then Undo.
+        for (int i = 0; i < 2; ++i)
             QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
     });
@@ -136,6 +142,7 @@ TEST_P(KeyboardMenu, OpensAndRunsUndoWithoutTheMouse)
         QApplication::sendEvent(control, &menuKey);
     }
     EXPECT_EQ(menuSeen, ours());
+    EXPECT_EQ(activeOnOpen, ours()->openAction());
     EXPECT_EQ(state.RectCount, 0) << "Undo did not take back New";
 }
 
@@ -148,6 +155,40 @@ const std::vector<KeyboardCase> keyboardCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Controls, KeyboardMenu, ::testing::ValuesIn(keyboardCases));
+
+struct ColourItemCase {
+    Qt::Key mnemonic;
+    TColor preset;
+    TColor chosen;
+    std::function<TColor(const TForm1&, const CompositionState&)> result;
+};
+
+// The colour labels take no focus; the menu is the keyboard's way to them.
+// Their items run what a click runs, and leave a typed value as a click does.
+TEST_F(CompositionMenuTest, ColourItemsChooseTheColoursOfTheLabels)
+{
+    const std::vector<ColourItemCase> cases = {
+        {Qt::Key_F, 0x000000, 0x00FF00, [](const TForm1&, const CompositionState& s) { return s.RectTable[0].FromColor; }},
+        {Qt::Key_T, 0xFFFFFF, 0x123456, [](const TForm1&, const CompositionState& s) { return s.RectTable[0].ToColor; }},
+        {Qt::Key_B, 0x000000, 0x0000FF, [](const TForm1& f, const CompositionState&) { return f.BackColor(); }},
+    };
+    click(form->Button1);
+    typeInto(form->SpinEdit1, QStringLiteral("700"));
+    for (const ColourItemCase& c : cases) {
+        const std::string item = QKeySequence(c.mnemonic).toString().toStdString();
+        // The offscreen platform leaves the closed menu the active window.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); })) << item;
+        dialogs.colorAnswers.push_back(c.chosen);
+        dialogs.colorPresets.clear();
+        whenMenuOpens([&c](QMenu* menu) { QTest::keyClick(menu, c.mnemonic); });
+        QTest::keyClick(form->SpinEdit1, Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_EQ(menuSeen, ours()) << item;
+        EXPECT_EQ(dialogs.colorPresets, std::vector<TColor>{c.preset}) << item;
+        EXPECT_EQ(c.result(*form, state), c.chosen) << item;
+        EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("700")) << item;
+    }
+}
 
 // The window's keys reach it from inside a box, which takes no Ctrl+O or
 // Ctrl+Shift+S of its own.
