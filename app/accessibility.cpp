@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 
@@ -205,12 +206,15 @@ public:
     }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << showMenuAction() << pressAction();
+    }
     void doAction(const QString& action) override
     {
         if (action != showMenuAction() && action != pressAction())
-            return;
-        if (list()->view()->isVisible())
+            QAccessibleWidget::doAction(action);
+        else if (list()->view()->isVisible())
             list()->hidePopup();
         else
             list()->showPopup();
@@ -243,35 +247,46 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
     return nullptr;
 }
 
-void activateFirstItem(QMenu& menu)
-{
-    const QList<QAction*> actions = menu.actions();
-    const auto first = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
-        return !action->isSeparator() && action->isVisible() && action->isEnabled();
-    });
-    if (first != actions.end())
-        menu.setActiveAction(*first);
-}
-
-// Once the menu is up (and a screen reader has heard it open), unless a key
-// pressed meanwhile has already made an item active.
-class FirstItemOnOpen : public QObject {
+// Qt moves the focus into a menu only when a key is pressed in it, and gives
+// it back without telling screen readers: they would speak neither the item
+// the keys act on nor the control the user is back in.
+class MenuFocus : public QObject {
 public:
-    explicit FirstItemOnOpen(QMenu& menu) : QObject(&menu) {}
+    explicit MenuFocus(QMenu& menu) : QObject(&menu) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
-            auto* menu = static_cast<QMenu*>(watched);
-            QMetaObject::invokeMethod(
-                menu,
-                [menu] {
-                    if (menu->isVisible() && menu->activeAction() == nullptr)
-                        activateFirstItem(*menu);
-                },
-                Qt::QueuedConnection);
-        }
+        auto* menu = static_cast<QMenu*>(watched);
+        if (event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(menu, [menu] { activateFirstItem(*menu); }, Qt::QueuedConnection);
+        else if (event->type() == QEvent::Hide)
+            QMetaObject::invokeMethod(menu, &tellFocusBack, Qt::QueuedConnection);
         return false;
+    }
+
+private:
+    // Once the menu is up and a screen reader has heard it open, unless a key
+    // pressed meanwhile has already made an item active.
+    static void activateFirstItem(QMenu& menu)
+    {
+        if (!menu.isVisible() || menu.activeAction() != nullptr)
+            return;
+        const QList<QAction*> actions = menu.actions();
+        const auto first = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+            return !action->isSeparator() && action->isVisible() && action->isEnabled();
+        });
+        if (first != actions.end())
+            menu.setActiveAction(*first);
+    }
+
+    // Unless an item opened a dialog, which has the focus now.
+    static void tellFocusBack()
+    {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr || !focused->isActiveWindow())
+            return;
+        QAccessibleEvent event(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
     }
 };
 
@@ -282,7 +297,7 @@ void InstallAccessibleInterfaces()
     [[maybe_unused]] static const bool installed = (QAccessible::installFactory(accessibleControl), true);
 }
 
-void ActivateFirstItemOnOpen(QMenu& menu)
+void FollowMenuWithFocus(QMenu& menu)
 {
-    menu.installEventFilter(new FirstItemOnOpen(menu));
+    menu.installEventFilter(new MenuFocus(menu));
 }

@@ -11,5 +11,6 @@ class QMenu;
 void InstallAccessibleInterfaces();
 
 // When the menu opens, its first enabled item becomes the active one, so
-// that the keyboard focus, and with it a screen reader, is on an item at once.
-void ActivateFirstItemOnOpen(QMenu& menu);
+// that the keyboard focus, and with it a screen reader, is on an item at
+// once; when it closes, screen readers hear where the focus is back.
+void FollowMenuWithFocus(QMenu& menu);

@@ -45,7 +45,7 @@ CompositionMenu::CompositionMenu(const QUndoStack& stack, QWidget* window)
     fromColor_ = addAction(QStringLiteral("&From Color…"));
     toColor_ = addAction(QStringLiteral("&To Color…"));
     backColor_ = addAction(QStringLiteral("&Back Color…"));
-    ActivateFirstItemOnOpen(*this);
+    FollowMenuWithFocus(*this);
     setAccessibleName(QStringLiteral("Composition"));
 
     open_->setShortcuts(QKeySequence::Open);
