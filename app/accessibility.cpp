@@ -12,6 +12,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -99,8 +100,15 @@ public:
 
     // The value is what the text reads as, also outside the range while the
     // user types; a value set from outside is the user's, as an arrow's is.
+    // It comes as any double: brought into range before it is made whole.
     QVariant currentValue() const override { return box()->Value(); }
-    void setCurrentValue(const QVariant& value) override { box()->editValue(value.toLongLong()); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        const double requested = value.toDouble();
+        if (std::isnan(requested))
+            return;
+        box()->editValue(std::llround(std::clamp<double>(requested, SpinEdit::MinValue, SpinEdit::MaxValue)));
+    }
     QVariant maximumValue() const override { return SpinEdit::MaxValue; }
     QVariant minimumValue() const override { return SpinEdit::MinValue; }
     QVariant minimumStepSize() const override { return 1; }
@@ -155,7 +163,8 @@ private:
 
 // A colour label stays a label out of the Tab order, but a screen reader can
 // press it. The press is queued: the colour dialog it opens is modal, and the
-// screen reader waits for its request to return.
+// screen reader waits for its request to return. Like a click, it does
+// nothing while a dialog or message box blocks the window.
 class ColorLabelAccessible : public QAccessibleWidget {
 public:
     explicit ColorLabelAccessible(ColorLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
@@ -163,10 +172,17 @@ public:
     QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
     void doAction(const QString& action) override
     {
-        if (action == pressAction())
-            QMetaObject::invokeMethod(label(), &ColorLabel::click, Qt::QueuedConnection);
-        else
+        if (action != pressAction()) {
             QAccessibleWidget::doAction(action);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            label(),
+            [label = label()] {
+                if (QApplication::activeModalWidget() == nullptr)
+                    label->click();
+            },
+            Qt::QueuedConnection);
     }
 
 private:

@@ -8,17 +8,20 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -32,6 +35,7 @@ namespace {
 struct ToldEvent {
     QAccessible::Event type;
     QObject* object;
+    int child;
     QVariant value;
 };
 
@@ -50,7 +54,7 @@ void recordEvent(QAccessibleEvent* event)
     QVariant value;
     if (event->type() == QAccessible::ValueChanged)
         value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
-    toldEvents().push_back({event->type(), event->object(), value});
+    toldEvents().push_back({event->type(), event->object(), event->child(), value});
 }
 
 // Qt tells assistive tools of changes only while one listens, and the
@@ -276,6 +280,12 @@ TEST_F(Accessibility, AScreenReaderSetsStepsAndEditsABoxAsTheUserWould)
     const std::vector<ScreenReaderEditCase> cases = {
         {"value 120", [](QAccessibleInterface& box) { box.valueInterface()->setCurrentValue(120); }, "120", 120, 0},
         {"value 900", [](QAccessibleInterface& box) { box.valueInterface()->setCurrentValue(900); }, "500", 500, 0},
+        {"value 12.6", [](QAccessibleInterface& box) { box.valueInterface()->setCurrentValue(12.6); }, "13", 13, 0},
+        {"value -1e300", [](QAccessibleInterface& box) { box.valueInterface()->setCurrentValue(-1e300); }, "0", 0, 0},
+        {"not a number",
+         [](QAccessibleInterface& box) { box.valueInterface()->setCurrentValue(std::numeric_limits<double>::quiet_NaN()); },
+         "0", 0, 0},
+        {"value 1e300", [](QAccessibleInterface& box) { box.valueInterface()->setCurrentValue(1e300); }, "500", 500, 0},
         {"step up at the top",
          [](QAccessibleInterface& box) { box.actionInterface()->doAction(QAccessibleActionInterface::increaseAction()); },
          "500", 500, 0},
@@ -339,6 +349,45 @@ TEST_F(Accessibility, ColourLabelsCanBePressedToChooseTheirColour)
         EXPECT_EQ(QApplication::focusWidget(), form->SpinEdit1) << c.name;
         EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("700")) << c.name;
     }
+}
+
+// As a click cannot reach the window behind a dialog, neither can a press.
+TEST_F(Accessibility, AColourLabelPressedBehindADialogDoesNothing)
+{
+    perform(act(ActionKind::ClickNew));
+    QDialog blocking(form.get());
+    blocking.setWindowModality(Qt::ApplicationModal);
+    blocking.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &blocking);
+    accessible(form->Label6)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.colorPresets.empty());
+    blocking.hide();
+}
+
+// Shift+F10 in a box: once the menu is up, its first item has the focus, and
+// a screen reader is told so before any key is pressed in the menu.
+TEST_F(Accessibility, TheContextMenuTellsThatItsFirstItemHasTheFocus)
+{
+    perform(act(ActionKind::ClickNew));
+    form->SpinEdit1->setFocus(Qt::TabFocusReason);
+    const std::size_t before = toldEvents().size();
+    QWidget* menu = nullptr;
+    bool toldBeforeAnyKey = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        menu = QApplication::activePopupWidget();
+        toldBeforeAnyKey = QTest::qWaitFor([&] {
+            return std::any_of(toldEvents().begin() + static_cast<std::ptrdiff_t>(before), toldEvents().end(),
+                               [menu](const ToldEvent& told) {
+                                   return told.type == QAccessible::Focus && told.object == menu && told.child == 0;
+                               });
+        });
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTest::keyClick(form->SpinEdit1, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    EXPECT_TRUE(toldBeforeAnyKey);
+    EXPECT_EQ(accessible(menu)->child(0)->text(QAccessible::Name), QStringLiteral("Open…"));
 }
 
 struct SelectionStep {
