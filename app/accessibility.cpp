@@ -265,7 +265,8 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
 
 // Qt moves the focus into a menu only when a key is pressed in it, and gives
 // it back without telling screen readers: they would speak neither the item
-// the keys act on nor the control the user is back in.
+// the keys act on nor the control the user is back in. A menu the mouse
+// opens (on the button's press) keeps every item unchosen, as menus do.
 class MenuFocus : public QObject {
 public:
     explicit MenuFocus(QMenu& menu) : QObject(&menu) {}
@@ -273,7 +274,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* menu = static_cast<QMenu*>(watched);
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show && QGuiApplication::mouseButtons() == Qt::NoButton)
             QMetaObject::invokeMethod(menu, [menu] { activateFirstItem(*menu); }, Qt::QueuedConnection);
         else if (event->type() == QEvent::Hide)
             QMetaObject::invokeMethod(menu, &tellFocusBack, Qt::QueuedConnection);

@@ -10,7 +10,7 @@ class QMenu;
 // way first; later calls change nothing.
 void InstallAccessibleInterfaces();
 
-// When the menu opens, its first enabled item becomes the active one, so
-// that the keyboard focus, and with it a screen reader, is on an item at
-// once; when it closes, screen readers hear where the focus is back.
+// When the keyboard opens the menu, its first enabled item becomes the active
+// one, so that the keyboard focus, and with it a screen reader, is on an
+// item at once; when it closes, screen readers hear where the focus is back.
 void FollowMenuWithFocus(QMenu& menu);

@@ -82,9 +82,14 @@ TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWith
 {
     click(form->Button1);
     std::vector<MenuItem> items;
-    whenMenuOpens([&](QMenu* menu) { items = itemsOf(menu); });
+    bool itemChosen = false;
+    whenMenuOpens([&](QMenu* menu) {
+        items = itemsOf(menu);
+        itemChosen = QTest::qWaitFor([menu] { return menu->activeAction() != nullptr; }, 200);
+    });
     rightClickPicture();
     ASSERT_EQ(menuSeen, ours());
+    EXPECT_FALSE(itemChosen) << "opened by the mouse, the menu chose an item of its own accord";
     const std::vector<MenuItem> expected = {
         {"&Open…", "Open…", true, {"Ctrl+O"}},
         {"Save Composition &As…", "Save Composition As…", true, {"Ctrl+Shift+S"}},
@@ -128,7 +133,7 @@ TEST_P(KeyboardMenu, OpensAndRunsUndoWithoutTheMouse)
     ASSERT_TRUE(control->hasFocus());
     const QAction* activeOnOpen = nullptr;
     whenMenuOpens([&activeOnOpen](QMenu* menu) {
-        QTest::qWaitFor([menu] { return menu->activeAction() != nullptr; });
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->activeAction() != nullptr; }));
         activeOnOpen = menu->activeAction();
         // From Open… to Save Composition As…, then Undo.
         for (int i = 0; i < 2; ++i)
