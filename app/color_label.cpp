@@ -41,6 +41,8 @@ void ColorLabel::setColor(TColor color)
 
 void ColorLabel::setRecordSelected(bool selected)
 {
+    if (selected == recordSelected_)
+        return;
     recordSelected_ = selected;
     describe();
 }
