@@ -148,7 +148,7 @@ def check_controls(app):
         ("Show Memory Image", "push button", "", ["Press"], ""),
     ]
     for name, role, value, actions, words in controls:
-        node = app[0] if role == "frame" else find(app, name, role)
+        node = find(app, name, role)
         expect(f"the role of {name}", node.getRoleName(), role)
         expect(f"the value of {name}", value_of(node), value)
         missing = [action for action in actions if action not in actions_of(node)]
@@ -192,7 +192,7 @@ def use_as_a_screen_reader_does(app):
 def focused_now(heard, what):
     """The one object that took the focus since the last call."""
     gained = wait_until(what, lambda: [event for event in heard.events
-                                       if event.type == FOCUSED and event.detail1 == 1], seconds=5)
+                                       if event.type == FOCUSED and event.detail1 == 1])
     pump(0.3)
     gained = [event for event in heard.take(FOCUSED) if event.detail1 == 1]
     if len(gained) != 1:
