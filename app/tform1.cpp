@@ -73,8 +73,7 @@ struct ScreenReaderText {
 // captions, the colour labels by caption and colour.
 void describeForScreenReaders(const TForm1& form)
 {
-    const std::array<ScreenReaderText, 7> texts = {{
-        {form.Image1, "Picture", "The 500 × 500 picture being composed"},
+    const std::array<ScreenReaderText, 6> texts = {{
         {form.ComboBox1, "Rectangles", "The rectangle to edit"},
         {form.SpinEdit1, "X", "Left edge of the rectangle, 0 to 500"},
         {form.SpinEdit2, "Y", "Top edge of the rectangle, 0 to 500"},

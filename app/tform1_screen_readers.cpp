@@ -5,8 +5,10 @@
 
 #include <optional>
 
+// The picture's description follows what it shows (updateScreenReaderTexts).
 void TForm1::prepareForScreenReaders()
 {
+    Image1->setAccessibleName(QStringLiteral("Picture"));
     for (int style = 0; style < GradientStyleCount; ++style)
         RadioGroup1->item(style)->setAccessibleDescription(StyleDirection(style));
     GroupBox1->setAccessibleDescription(QStringLiteral("The rectangle the boxes show"));
