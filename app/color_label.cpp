@@ -25,7 +25,7 @@ ColorLabel::ColorLabel(const QString& caption, QWidget* parent) : QLabel(caption
     setMargin(0);
     setIndent(0);
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleDescription(QStringLiteral("Click to choose a colour"));
+    describe();
 }
 
 TColor ColorLabel::color() const
@@ -36,14 +36,42 @@ TColor ColorLabel::color() const
 void ColorLabel::setColor(TColor color)
 {
     setRoleColor(QPalette::Window, color);
-    // A screen reader cannot see the colour: the name says it with the caption,
-    // and Qt tells a running screen reader when it changes.
-    const ColorChannels channels = SplitColor(color);
-    setAccessibleName(QStringLiteral("%1: red %2, green %3, blue %4")
-                          .arg(text())
-                          .arg(int{channels.Red})
-                          .arg(int{channels.Green})
-                          .arg(int{channels.Blue}));
+    describe();
+}
+
+void ColorLabel::setRecordSelected(bool selected)
+{
+    if (selected == recordSelected_)
+        return;
+    recordSelected_ = selected;
+    describe();
+}
+
+void ColorLabel::click()
+{
+    emit clicked();
+}
+
+// A screen reader cannot see the colour: the name says it with the caption.
+// Qt tells a running screen reader of every new name or description, so
+// only real changes are set.
+void ColorLabel::describe()
+{
+    QString name = text();
+    QString description = QStringLiteral("No rectangle selected");
+    if (recordSelected_) {
+        const ColorChannels channels = SplitColor(color());
+        name = QStringLiteral("%1: red %2, green %3, blue %4")
+                   .arg(text())
+                   .arg(int{channels.Red})
+                   .arg(int{channels.Green})
+                   .arg(int{channels.Blue});
+        description = QStringLiteral("Opens the colour dialog; the context menu has it too");
+    }
+    if (name != accessibleName())
+        setAccessibleName(name);
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
 }
 
 TColor ColorLabel::textColor() const

@@ -1,5 +1,6 @@
 #include "app/composition_menu.h"
 
+#include "app/accessibility.h"
 #include "files/message_text.h"
 
 #include <QFileInfo>
@@ -43,7 +44,10 @@ CompositionMenu::CompositionMenu(const QUndoStack& stack, QWidget* window)
       copyPicture_(nullptr),
       exportPicture_(nullptr),
       undo_(nullptr),
-      redo_(nullptr)
+      redo_(nullptr),
+      fromColor_(nullptr),
+      toColor_(nullptr),
+      backColor_(nullptr)
 {
     addSeparator();
     copyPicture_ = addAction(QStringLiteral("&Copy Picture"));
@@ -51,6 +55,11 @@ CompositionMenu::CompositionMenu(const QUndoStack& stack, QWidget* window)
     addSeparator();
     undo_ = addAction(stepText("&Undo", stack.undoText()));
     redo_ = addAction(stepText("&Redo", stack.redoText()));
+    addSeparator();
+    fromColor_ = addAction(QStringLiteral("&From Color…"));
+    toColor_ = addAction(QStringLiteral("&To Color…"));
+    backColor_ = addAction(QStringLiteral("&Back Color…"));
+    FollowMenuWithFocus(*this);
     setAccessibleName(QStringLiteral("Composition"));
     recent_->setAccessibleName(QStringLiteral("Open Recent"));
 

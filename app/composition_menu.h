@@ -7,9 +7,10 @@ class QUndoStack;
 
 // The window's commands beyond its buttons as actions, each with its shortcut
 // and a name that a screen reader speaks, and the context menu that offers
-// them. Undo and Redo follow the undo stack: they name the step ("Undo Move
-// Rect#3") and are disabled when there is none. "Open Recent" lists the
-// files it is given, a missing one disabled.
+// them, followed by the three colour labels' commands for the keyboard. Undo
+// and Redo follow the undo stack: they name the step ("Undo Move Rect#3") and
+// are disabled when there is none. "Open Recent" lists the files it is given,
+// a missing one disabled.
 class CompositionMenu : public QMenu {
     Q_OBJECT
 
@@ -26,6 +27,9 @@ public:
     QAction* exportPictureAction() const { return exportPicture_; }
     QAction* undoAction() const { return undo_; }
     QAction* redoAction() const { return redo_; }
+    QAction* fromColorAction() const { return fromColor_; }
+    QAction* toColorAction() const { return toColor_; }
+    QAction* backColorAction() const { return backColor_; }
 
     // Fills "Open Recent" with these paths, newest first, and "Clear".
     void showRecent(const QStringList& paths);
@@ -43,4 +47,7 @@ private:
     QAction* exportPicture_;
     QAction* undo_;
     QAction* redo_;
+    QAction* fromColor_;
+    QAction* toColor_;
+    QAction* backColor_;
 };

@@ -1,21 +1,7 @@
 #include "app/picture_view.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPaintEvent>
-
-namespace {
-
-// Screen readers announce the view as an image rather than as an empty panel.
-QAccessibleInterface* pictureViewAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("PictureView") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
-    return nullptr;
-}
-
-}  // namespace
 
 QImage PictureImage(const Picture& picture)
 {
@@ -27,8 +13,6 @@ QImage PictureImage(const Picture& picture)
 PictureView::PictureView(int pictureWidth, int pictureHeight, QWidget* parent)
     : QWidget(parent), picture_(pictureWidth, pictureHeight), surface_(picture_)
 {
-    [[maybe_unused]] static const bool accessibleFactoryInstalled =
-        (QAccessible::installFactory(pictureViewAccessible), true);
     setFocusPolicy(Qt::NoFocus);
     // Every pixel is painted from the picture; nothing behind it shows through.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -46,4 +30,11 @@ void PictureView::paintEvent(QPaintEvent* event)
     // and without SmoothPixmapTransform it repeats pixels instead of blending them.
     const QRect area = event->rect() & image.rect();
     painter.drawImage(area, image, area);
+}
+
+void PictureView::describe(PictureContent content, const QString& description)
+{
+    content_ = content;
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screen_reader_texts.h"
 #include "graphics/picture.h"
 #include "graphics/raster_surface.h"
 
@@ -36,10 +37,16 @@ public:
         std::forward<Draw>(draw)(surface_);
     }
 
+    // What the picture is, and the description a screen reader gives of it;
+    // a running screen reader is told when the description changes.
+    PictureContent content() const { return content_; }
+    void describe(PictureContent content, const QString& description);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Picture picture_;
     RasterSurface surface_;
+    PictureContent content_ = PictureContent::Outlines;
 };

@@ -1,7 +1,9 @@
 #include "app/spin_edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QToolButton>
@@ -60,6 +62,14 @@ SpinEdit::SpinEdit(QWidget* parent)
     // textEdited comes from the user only (typing, deleting, cutting, pasting);
     // changes from code go through setValue, which emits nothing.
     connect(this, &QLineEdit::textEdited, this, [this] { emit valueEdited(Value()); });
+    // Setting the text from code clears the modified flag before the change
+    // is signalled. Such a change (a load, an arrow, the clamping, undo) is
+    // told to screen readers as a new value; the user's typing is told by
+    // the text itself, so it is not spoken twice.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!isModified())
+            announceValue();
+    });
     // Pressing an arrow puts the focus into this box first, as a click into it would.
     for (QToolButton* button : {upButton_, downButton_})
         connect(button, &QToolButton::pressed, this, [this] {
@@ -177,10 +187,43 @@ void SpinEdit::stepBy(int delta)
     editValue(std::int64_t{Value()} + delta);
 }
 
-// A value the user's arrow or leaving the box sets: reported like typing,
-// and only when the text changes.
+// Reported like typing, and only when the text changes.
 void SpinEdit::editValue(std::int64_t value)
 {
     if (setValue(value))
         emit valueEdited(Value());
+}
+
+// Selecting the range and inserting over it is an edit of the user's, as a
+// paste is: it emits textEdited and joins the box's own undo.
+void SpinEdit::editText(int start, int end, const QString& replacement)
+{
+    if (!std::all_of(replacement.begin(), replacement.end(), [this](QChar character) { return takesCharacter(character); })) {
+        refuseKey();
+        return;
+    }
+    const int length = static_cast<int>(text().size());
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    setSelection(start, end - start);
+    insert(replacement);
+}
+
+// Measured from the cursor, which QLineEdit places after scrolling the text.
+QRect SpinEdit::characterRect(int offset) const
+{
+    const QString shown = text();
+    if (offset < 0 || offset >= shown.size())
+        return {};
+    const QFontMetrics metrics = fontMetrics();
+    const QRect cursor = cursorRect();
+    const int textLeft = cursor.center().x() - metrics.horizontalAdvance(shown.left(cursorPosition()));
+    return QRect(textLeft + metrics.horizontalAdvance(shown.left(offset)), cursor.top(),
+                 metrics.horizontalAdvance(shown.at(offset)), cursor.height());
+}
+
+void SpinEdit::announceValue()
+{
+    QAccessibleValueChangeEvent event(this, Value());
+    QAccessible::updateAccessibility(&event);
 }

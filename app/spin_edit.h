@@ -33,6 +33,18 @@ public:
     // nothing; true when that changed the text. A record loaded from a file
     // may hold such a value, and showing it must not change it.
     bool showValue(std::int32_t value);
+    // The user's setting of a value (an arrow, leaving the box, a screen
+    // reader's value): as setValue, and reported by valueEdited when the text
+    // changed.
+    void editValue(std::int64_t value);
+    // The user's step up or down from the value read, as an arrow makes it.
+    void stepBy(int delta);
+    // The user's replacing of the characters start..end, as a screen
+    // reader's editing makes it: refused with a beep when the replacement
+    // holds a character the box does not take, else reported as typing is.
+    void editText(int start, int end, const QString& replacement);
+    // Where the character at `offset` is drawn, in the box's coordinates.
+    QRect characterRect(int offset) const;
 
 signals:
     // Every change the user makes: typing, deleting, cutting, pasting, the
@@ -50,8 +62,7 @@ protected:
 private:
     bool takesCharacter(QChar character) const;
     void refuseKey();
-    void stepBy(int delta);
-    void editValue(std::int64_t value);
+    void announceValue();
 
     QToolButton* upButton_;
     QToolButton* downButton_;

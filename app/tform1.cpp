@@ -1,6 +1,8 @@
 #include "app/tform1.h"
 
+#include "app/accessibility.h"
 #include "app/application_title.h"
+#include "app/record_list.h"
 #include "model/composition.h"
 #include "render/back_color.h"
 #include "render/overlay.h"
@@ -72,8 +74,7 @@ struct ScreenReaderText {
 // captions, the colour labels by caption and colour.
 void describeForScreenReaders(const TForm1& form)
 {
-    const std::array<ScreenReaderText, 7> texts = {{
-        {form.Image1, "Picture", "The 500 × 500 picture being composed"},
+    const std::array<ScreenReaderText, 6> texts = {{
         {form.ComboBox1, "Rectangles", "The rectangle to edit"},
         {form.SpinEdit1, "X", "Left edge of the rectangle, 0 to 500"},
         {form.SpinEdit2, "Y", "Top edge of the rectangle, 0 to 500"},
@@ -99,6 +100,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
       history_([this] { return currentComposition(); },
                [this](const WindowComposition& shown) { showComposition(shown); })
 {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
     setFont(windowFont());
@@ -140,7 +142,7 @@ void TForm1::createControls()
     Label10 = makeColorLabel("Back Color", this, 528, 360, 100, 18);
     ShowColorInLabel(Label10, document_.BackColor());
 
-    ComboBox1 = place(new QComboBox(this), 520, 8, 121, 21);
+    ComboBox1 = place(new RecordList(this), 520, 8, 121, 21);
     Button1 = makeButton("New", this, 520, 32, 57, 25);
     Button2 = makeButton("Remove", this, 584, 32, 57, 25);
 
@@ -176,6 +178,7 @@ void TForm1::createControls()
     Button7 = makeButton("Close", this, 584, 480, 57, 25);
     Button8 = makeButton("Show Memory Image", this, 520, 448, 121, 25);
     describeForScreenReaders(*this);
+    prepareForScreenReaders();
 }
 
 // The guard ends every error before it could reach Qt's signal delivery.

@@ -179,6 +179,12 @@ private:
     // list and the boxes, and the end of the desktop session (tform1_events.cpp).
     void watchForSessionEnd();
 
+    // What screen readers say of the picture and the colour labels
+    // (tform1_screen_readers.cpp): set up once the controls exist, then told
+    // after every change of the picture, the records or the selection.
+    void prepareForScreenReaders();
+    void updateScreenReaderTexts(PictureContent shown);
+
     // Names the running event's undo step after the selected list entry.
     void nameStepOnSelected(const char* step, std::optional<int> box = std::nullopt);
 

@@ -46,6 +46,7 @@ void TForm1::Button2Click(QObject*)
     nameStepOnSelected("Remove");
     // The display keeps the removed outline until the next redraw.
     document_.removeRecord(i);
+    updateScreenReaderTexts(Image1->content());
 }
 
 // The user has chosen an entry; the list already shows it.
@@ -163,5 +164,6 @@ void TForm1::RedrawOverlay()
         SetUpOverlayFont(display, document_.BackColor());
         ::RedrawOverlay(display, pictures_.BackgroundImage, document_.composition());
     });
+    updateScreenReaderTexts(PictureContent::Outlines);
     emit overlayRedrawn();
 }

@@ -27,6 +27,11 @@ void TForm1::createCompositionMenu()
     // A file may have gone since the list was made: it shows disabled.
     connect(menu_->recentMenu(), &QMenu::aboutToShow, this, [this] { menu_->showRecent(recent_.paths()); });
     menu_->showRecent(recent_.paths());
+    // The colour labels take no focus: the keyboard's way to them. A click
+    // on a label runs its handler in the guard; so does this.
+    connect(menu_->fromColorAction(), &QAction::triggered, Label6, &ColorLabel::click);
+    connect(menu_->toColorAction(), &QAction::triggered, Label7, &ColorLabel::click);
+    connect(menu_->backColorAction(), &QAction::triggered, Label10, &ColorLabel::click);
 
     // Shift+F10 opens the menu from the keyboard as the Menu key does; under
     // X11 only the Menu key comes as a context menu event.

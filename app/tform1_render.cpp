@@ -11,6 +11,7 @@ void TForm1::Button5Click(QObject*)
     const int i = selectedSlot();
     if (i < 0)
         return;
+    updateScreenReaderTexts(PictureContent::OneRendered);
     Image1->changePicture([this, i](RasterSurface& display) {
         display.picture() = pictures_.BackgroundImage;
         RenderRect(display, document_.RectTable()[static_cast<std::size_t>(i)]);
@@ -19,6 +20,7 @@ void TForm1::Button5Click(QObject*)
 
 void TForm1::Button3Click(QObject*)
 {
+    updateScreenReaderTexts(PictureContent::TestRender);
     Image1->changePicture([this](RasterSurface& display) {
         FillWithBackColor(display, document_.BackColor());
         renderAllRecords(display);
@@ -75,6 +77,7 @@ void TForm1::showBackColor()
 
 void TForm1::RenderAllToMemory()
 {
+    updateScreenReaderTexts(PictureContent::MemoryImage);
     Image1->changePicture([this](RasterSurface& display) { renderAllRecords(display); });
     pictures_.MemoryImage = Image1->picture();
     pictures_.MemoryImageExists = true;
@@ -94,5 +97,6 @@ void TForm1::renderAllRecords(RasterSurface& display) const
 
 void TForm1::showMemoryImage()
 {
+    updateScreenReaderTexts(PictureContent::MemoryImage);
     Image1->changePicture([this](RasterSurface& display) { display.picture() = pictures_.MemoryImage; });
 }

@@ -82,9 +82,14 @@ TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWith
 {
     click(form->Button1);
     std::vector<MenuItem> items;
-    whenMenuOpens([&](QMenu* menu) { items = itemsOf(menu); });
+    bool itemChosen = false;
+    whenMenuOpens([&](QMenu* menu) {
+        items = itemsOf(menu);
+        itemChosen = QTest::qWaitFor([menu] { return menu->activeAction() != nullptr; }, 200);
+    });
     rightClickPicture();
     ASSERT_EQ(menuSeen, ours());
+    EXPECT_FALSE(itemChosen) << "opened by the mouse, the menu chose an item of its own accord";
     const std::vector<MenuItem> expected = {
         {"&Open…", "Open…", true, {"Ctrl+O"}},
         {"Open Rece&nt", "Open Recent", true, {}},
@@ -94,6 +99,9 @@ TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWith
         {"&Export Picture As…", "Export Picture As…", true, {"Ctrl+Shift+E"}},
         {"&Undo New Rect#0", "Undo New Rect#0", true, {"Ctrl+Z"}},
         {"&Redo", "Redo", false, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+        {"&From Color…", "From Color…", true, {}},
+        {"&To Color…", "To Color…", true, {}},
+        {"&Back Color…", "Back Color…", true, {}},
     };
     ASSERT_EQ(items.size(), expected.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -120,14 +128,26 @@ void PrintTo(const KeyboardCase& c, std::ostream* out)
 class KeyboardMenu : public CompositionMenuTest, public ::testing::WithParamInterface<KeyboardCase> {};
 
 // Opened from the keyboard and worked with the keyboard alone: the menu
-// opens and an item's underlined letter runs it.
+// opens with its first item active, Down moves to another and Return runs it.
 TEST_P(KeyboardMenu, OpensAndRunsUndoWithoutTheMouse)
 {
     click(form->Button1);
     QWidget* control = GetParam().focus(*form);
     control->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(control->hasFocus());
-    whenMenuOpens([](QMenu* menu) { QTest::keyClick(menu, Qt::Key_U); });
+    const QAction* activeOnOpen = nullptr;
+    whenMenuOpens([this, &activeOnOpen](QMenu* menu) {
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->activeAction() != nullptr; }));
+        activeOnOpen = menu->activeAction();
+        // From Open… down to Undo, past the entries that can be chosen.
+        QList<QAction*> choosable;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isEnabled())
+                choosable.append(action);
+        for (qsizetype i = 0; i < choosable.indexOf(ours()->undoAction()); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
     if (GetParam().shiftF10) {
         QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
     } else {
@@ -135,6 +155,7 @@ TEST_P(KeyboardMenu, OpensAndRunsUndoWithoutTheMouse)
         QApplication::sendEvent(control, &menuKey);
     }
     EXPECT_EQ(menuSeen, ours());
+    EXPECT_EQ(activeOnOpen, ours()->openAction());
     EXPECT_EQ(document().RectCount(), 0) << "Undo did not take back New";
 }
 
@@ -147,6 +168,40 @@ const std::vector<KeyboardCase> keyboardCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Controls, KeyboardMenu, ::testing::ValuesIn(keyboardCases));
+
+struct ColorItemCase {
+    Qt::Key mnemonic;
+    TColor preset;
+    TColor chosen;
+    std::function<TColor(const TForm1&)> result;
+};
+
+// The colour labels take no focus; the menu is the keyboard's way to them.
+// Their items run what a click runs, and leave a typed value as a click does.
+TEST_F(CompositionMenuTest, ColorItemsChooseTheColorsOfTheLabels)
+{
+    const std::vector<ColorItemCase> cases = {
+        {Qt::Key_F, 0x000000, 0x00FF00, [](const TForm1& f) { return f.document().RectTable()[0].FromColor; }},
+        {Qt::Key_T, 0xFFFFFF, 0x123456, [](const TForm1& f) { return f.document().RectTable()[0].ToColor; }},
+        {Qt::Key_B, 0x000000, 0x0000FF, [](const TForm1& f) { return f.document().BackColor(); }},
+    };
+    click(form->Button1);
+    typeInto(form->SpinEdit1, QStringLiteral("700"));
+    for (const ColorItemCase& c : cases) {
+        const std::string item = QKeySequence(c.mnemonic).toString().toStdString();
+        // The offscreen platform leaves the closed menu the active window.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); })) << item;
+        dialogs.colorAnswers.push_back(c.chosen);
+        dialogs.colorPresets.clear();
+        whenMenuOpens([&c](QMenu* menu) { QTest::keyClick(menu, c.mnemonic); });
+        QTest::keyClick(form->SpinEdit1, Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_EQ(menuSeen, ours()) << item;
+        EXPECT_EQ(dialogs.colorPresets, std::vector<TColor>{c.preset}) << item;
+        EXPECT_EQ(c.result(*form), c.chosen) << item;
+        EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("700")) << item;
+    }
+}
 
 // The window's keys reach it from inside a box, which takes no Ctrl+O or
 // Ctrl+Shift+S of its own.
