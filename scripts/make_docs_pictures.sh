@@ -2,8 +2,9 @@
 # Regenerates every picture of the README: the six style pictures in
 # docs/styles/ (drawn by the render library), the pictures of the example
 # compositions in docs/examples/ (drawn by veltrane-render) and the window screenshots
-# docs/window.png, docs/editing.png and docs/scale2.png (taken on a private
-# Xvfb display by the end-to-end checks, which also check what they show).
+# docs/window.png, docs/editing.png, docs/scale2.png and docs/context-menu.png
+# (taken on a private Xvfb display by the end-to-end checks, which also check
+# what they show).
 # Usage: scripts/make_docs_pictures.sh   (VELTRANE_BUILD_DIR picks the build folder, default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,3 +30,5 @@ done
 cp "$shots/window.png" docs/window.png
 cp "$shots/editing.png" docs/editing.png
 cp "$shots/scaling.png" docs/scale2.png
+bash scripts/e2e_compositions.sh "$binary" "$build_dir/cli/veltrane-render" "$shots/compositions.png"
+cp "$shots/compositions.png" docs/context-menu.png
