@@ -33,7 +33,11 @@ for test in "${core_tests[@]}"; do
   result=0
   valgrind --quiet --error-exitcode=99 --suppressions=scripts/valgrind.supp --log-file="$log_dir/$test.valgrind" \
     "build/tests/$test" --gtest_brief=1 >"$log_dir/$test.out" 2>&1 || result=$?
-  if ((result == 99)) || [[ -s $log_dir/$test.valgrind ]]; then
+  # Valgrind warns that it cannot follow the ioctl glibc's openpty() uses to
+  # unlock a terminal (the renderer's terminal test); that warning is no finding.
+  findings=$(grep -vE 'Warning: noted but unhandled ioctl 0x5441 |This could cause spurious value errors|README_MISSING_SYSCALL_OR_IOCTL' \
+    "$log_dir/$test.valgrind" || true)
+  if ((result == 99)) || [[ -n $findings ]]; then
     echo "== valgrind: $test: memory errors"
     cat "$log_dir/$test.valgrind"
     status=1
