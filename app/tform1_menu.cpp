@@ -32,6 +32,14 @@ void TForm1::createCompositionMenu()
     connect(menu_->fromColorAction(), &QAction::triggered, Label6, &ColorLabel::click);
     connect(menu_->toColorAction(), &QAction::triggered, Label7, &ColorLabel::click);
     connect(menu_->backColorAction(), &QAction::triggered, Label10, &ColorLabel::click);
+    // Without a selected rectangle From and To have no colour to choose; the
+    // menu says so rather than offering an item that does nothing.
+    const auto offerRecordColors = [this](int slot) {
+        menu_->fromColorAction()->setEnabled(slot >= 0);
+        menu_->toColorAction()->setEnabled(slot >= 0);
+    };
+    connect(&document_, &CompositionDocument::selectionChanged, this, offerRecordColors);
+    offerRecordColors(document_.selection());
 
     // Shift+F10 opens the menu from the keyboard as the Menu key does; under
     // X11 only the Menu key comes as a context menu event.

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -201,6 +202,34 @@ TEST_F(CompositionMenuTest, ColorItemsChooseTheColorsOfTheLabels)
         EXPECT_EQ(c.result(*form), c.chosen) << item;
         EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("700")) << item;
     }
+}
+
+// From and To colour the selected rectangle: the menu offers them only while
+// one is selected, also when undo brings the selection back. Back Color is
+// always there.
+TEST_F(CompositionMenuTest, RecordColorItemsAreOfferedWhileARectangleIsSelected)
+{
+    using Offer = std::array<bool, 3>;  // From, To, Back
+    const auto offered = [this] {
+        return Offer{ours()->fromColorAction()->isEnabled(), ours()->toColorAction()->isEnabled(),
+                     ours()->backColorAction()->isEnabled()};
+    };
+    EXPECT_EQ(offered(), (Offer{false, false, true})) << "at start";
+    click(form->Button1);
+    EXPECT_EQ(offered(), (Offer{true, true, true})) << "after New";
+    dialogs.messageAnswers.push_back(QMessageBox::Yes);  // "Are you sure?"
+    click(form->Button2);
+    EXPECT_EQ(offered(), (Offer{false, false, true})) << "after Remove";
+    ours()->undoAction()->trigger();
+    EXPECT_EQ(offered(), (Offer{true, true, true})) << "after undoing Remove";
+    ours()->undoAction()->trigger();
+    EXPECT_EQ(offered(), (Offer{false, false, true})) << "after undoing New";
+
+    // The item's letter runs nothing while it is not offered.
+    whenMenuOpens([](QMenu* menu) { QTest::keyClick(menu, Qt::Key_F); });
+    QTest::keyClick(form->ComboBox1, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(menuSeen, ours());
+    EXPECT_TRUE(dialogs.colorPresets.empty());
 }
 
 // The window's keys reach it from inside a box, which takes no Ctrl+O or
