@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <array>
 #include <vector>
 
 namespace {
@@ -60,32 +59,6 @@ ColorLabel* makeColorLabel(const char* caption, QWidget* parent, int left, int t
     auto* label = place(new ColorLabel(QString::fromUtf8(caption), parent), left, top, width, height);
     label->setFont(colorLabelFont());
     return label;
-}
-
-struct ScreenReaderText {
-    QWidget* control;
-    const char* name;
-    const char* description;
-};
-
-// What a screen reader says for the controls that show no caption of their
-// own, and for the style group, which Qt would name after the group box
-// around it. Buttons, style items and the group box are spoken by their
-// captions, the colour labels by caption and colour.
-void describeForScreenReaders(const TForm1& form)
-{
-    const std::array<ScreenReaderText, 6> texts = {{
-        {form.ComboBox1, "Rectangles", "The rectangle to edit"},
-        {form.SpinEdit1, "X", "Left edge of the rectangle, 0 to 500"},
-        {form.SpinEdit2, "Y", "Top edge of the rectangle, 0 to 500"},
-        {form.SpinEdit3, "W", "Width of the rectangle, 0 to 500"},
-        {form.SpinEdit4, "H", "Height of the rectangle, 0 to 500"},
-        {form.RadioGroup1, "Style", "Fill style of the rectangle"},
-    }};
-    for (const ScreenReaderText& text : texts) {
-        text.control->setAccessibleName(QString::fromUtf8(text.name));
-        text.control->setAccessibleDescription(QString::fromUtf8(text.description));
-    }
 }
 
 }  // namespace
@@ -177,7 +150,6 @@ void TForm1::createControls()
     Button6 = makeButton("Render to Memory", this, 520, 416, 121, 25);
     Button7 = makeButton("Close", this, 584, 480, 57, 25);
     Button8 = makeButton("Show Memory Image", this, 520, 448, 121, 25);
-    describeForScreenReaders(*this);
     prepareForScreenReaders();
 }
 
