@@ -60,7 +60,7 @@ QString described(const JsonValue& value)
 
 QString memberPath(const QString& objectPath, std::string_view key)
 {
-    const QString shown = fromUtf8(ShownInMessage(key));
+    const QString shown = fromUtf8(ShownKey(key));
     return objectPath.isEmpty() ? shown : objectPath + QLatin1Char('.') + shown;
 }
 

@@ -108,7 +108,7 @@ private:
             if (step.isIndex)
                 path += QLatin1Char('[') + QString::number(step.index) + QLatin1Char(']');
             else
-                path += (path.isEmpty() ? QString() : QStringLiteral(".")) + fromUtf8(ShownInMessage(step.key));
+                path += (path.isEmpty() ? QString() : QStringLiteral(".")) + fromUtf8(ShownKey(step.key));
         }
         return path;
     }
