@@ -1,3 +1,4 @@
+#include "app/composition_menu.h"
 #include "files/composition_file.h"
 #include "render/render_records.h"
 #include "support/message_boxes.h"
@@ -626,6 +627,19 @@ TEST_F(CompositionFiles, SeveralFilesDroppedAreRefusedWithAWord)
     dialogs.messages.clear();
     EXPECT_FALSE(dropOnWindow(form.get(), {picture, picture}));
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A name may hold characters that hide, break the line or turn the text
+// around; the title and the menu show them in escapes, on one line.
+TEST_F(CompositionFiles, TheTitleAndTheUndoStepShowHiddenCharactersAsEscapes)
+{
+    const QString file = path("First\u2028Second\u00A0.veltrane");
+    WriteCompositionFile(Composition{0x000000, {{"abc\u202E" "FEDCBA", DefaultRect()}}}, file);
+    openWithKeys(file);
+    expectTitle(QStringLiteral(R"(First\u2028Second\u00A0.veltrane — Veltrane V1.0)"));
+    dialogs.messageAnswers.push_back(QMessageBox::Yes);
+    click(form->Button2);  // Remove
+    EXPECT_EQ(form->compositionMenu().undoAction()->text().toStdString(), R"(&Undo Remove abc\u202EFEDCBA)");
 }
 
 }  // namespace
