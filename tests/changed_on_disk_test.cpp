@@ -158,31 +158,31 @@ protected:
     MessageBoxRequest question(Question kind) const
     {
         const QString shown = QDir::toNativeSeparators(scenery);
+        const auto onDisk = [](const QString& text, const QString& firstButton) {
+            return MessageBoxRequest{text,
+                                     QStringLiteral("Composition Warning"),
+                                     QMessageBox::Warning,
+                                     QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel,
+                                     QMessageBox::Cancel,
+                                     {{QMessageBox::Yes, firstButton}, {QMessageBox::Save, QStringLiteral("Save &As…")}}};
+        };
         switch (kind) {
         case Question::Unsaved:
             return {QStringLiteral("The composition scenery.veltrane has unsaved changes. Save them now?"),
                     QStringLiteral("Composition Warning"), QMessageBox::Warning,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
         case Question::Changed:
-            return {QStringLiteral("The composition file %1 has changed on disk since Veltrane last opened or saved "
-                                   "it. Overwrite it with this composition, or save this composition under another "
-                                   "name?")
-                        .arg(shown),
-                    QStringLiteral("Composition Warning"),
-                    QMessageBox::Warning,
-                    QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel,
-                    QMessageBox::Cancel,
-                    {{QMessageBox::Yes, QStringLiteral("&Overwrite")}, {QMessageBox::Save, QStringLiteral("Save &As…")}}};
+            return onDisk(QStringLiteral("The composition file %1 has changed on disk since Veltrane last opened or "
+                                         "saved it. Overwrite it with this composition, or save this composition "
+                                         "under another name?")
+                              .arg(shown),
+                          QStringLiteral("&Overwrite"));
         case Question::Gone:
-            return {QStringLiteral("The composition file %1 is no longer there: it was moved or deleted since "
-                                   "Veltrane last opened or saved it. Save this composition there again, or under "
-                                   "another name?")
-                        .arg(shown),
-                    QStringLiteral("Composition Warning"),
-                    QMessageBox::Warning,
-                    QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel,
-                    QMessageBox::Cancel,
-                    {{QMessageBox::Yes, QStringLiteral("&Save Again")}, {QMessageBox::Save, QStringLiteral("Save &As…")}}};
+            return onDisk(QStringLiteral("The composition file %1 is no longer there: it was moved or deleted since "
+                                         "Veltrane last opened or saved it. Save this composition there again, or "
+                                         "under another name?")
+                              .arg(shown),
+                          QStringLiteral("&Save Again"));
         }
         return {};
     }
