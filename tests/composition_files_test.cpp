@@ -633,13 +633,15 @@ TEST_F(CompositionFiles, SeveralFilesDroppedAreRefusedWithAWord)
 // around; the title and the menu show them in escapes, on one line.
 TEST_F(CompositionFiles, TheTitleAndTheUndoStepShowHiddenCharactersAsEscapes)
 {
-    const QString file = path("First\u2028Second\u00A0.veltrane");
-    WriteCompositionFile(Composition{0x000000, {{"abc\u202E" "FEDCBA", DefaultRect()}}}, file);
+    const QString file = path("First\u2028Second\u202E.veltrane");
+    // The list shows the name as it is; a character the test's font has
+    // keeps the sanitizer's run free of font fallback.
+    WriteCompositionFile(Composition{0x000000, {{"abc\u00A0" "FEDCBA", DefaultRect()}}}, file);
     openWithKeys(file);
-    expectTitle(QStringLiteral(R"(First\u2028Second\u00A0.veltrane — Veltrane V1.0)"));
+    expectTitle(QStringLiteral(R"(First\u2028Second\u202E.veltrane — Veltrane V1.0)"));
     dialogs.messageAnswers.push_back(QMessageBox::Yes);
     click(form->Button2);  // Remove
-    EXPECT_EQ(form->compositionMenu().undoAction()->text().toStdString(), R"(&Undo Remove abc\u202EFEDCBA)");
+    EXPECT_EQ(form->compositionMenu().undoAction()->text().toStdString(), R"(&Undo Remove abc\u00A0FEDCBA)");
 }
 
 }  // namespace
