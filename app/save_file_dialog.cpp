@@ -16,13 +16,15 @@ bool isUnreplaceableNode(const QString& path)
            !S_ISDIR(node.st_mode);
 }
 
-}  // namespace
-
-QString SuffixOfNameFilter(const QString& filter)
+// The suffix a name filter's first pattern gives a file ("bmp" of "BMP
+// pictures (*.bmp)"), or nothing for a pattern such as "*".
+QString suffixOfNameFilter(const QString& filter)
 {
     static const QRegularExpression firstPattern(QStringLiteral(R"(\(\s*\*\.([^\s*?\[\])]+)[\s)])"));
     return firstPattern.match(filter).captured(1);
 }
+
+}  // namespace
 
 SaveFileDialog::SaveFileDialog(QWidget* parent, const QString& title, const QString& defaultSuffix)
     : QFileDialog(parent, title), defaultSuffix_(defaultSuffix)
@@ -34,7 +36,7 @@ SaveFileDialog::SaveFileDialog(QWidget* parent, const QString& title, const QStr
 
 void SaveFileDialog::accept()
 {
-    const QString filterSuffix = SuffixOfNameFilter(selectedNameFilter());
+    const QString filterSuffix = suffixOfNameFilter(selectedNameFilter());
     setDefaultSuffix(filterSuffix.isEmpty() ? defaultSuffix_ : filterSuffix);
     const QStringList chosen = selectedFiles();
     setOption(QFileDialog::DontConfirmOverwrite, !chosen.isEmpty() && isUnreplaceableNode(chosen.first()));

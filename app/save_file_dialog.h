@@ -21,7 +21,3 @@ protected:
 private:
     QString defaultSuffix_;
 };
-
-// The suffix a name filter's first pattern gives a file ("bmp" of
-// "BMP pictures (*.bmp)"), or nothing for a pattern such as "*".
-QString SuffixOfNameFilter(const QString& filter);

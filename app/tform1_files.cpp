@@ -42,7 +42,7 @@ std::optional<QList<QUrl>> draggedWithComposition(const QMimeData* data)
 {
     if (data == nullptr)
         return std::nullopt;
-    QList<QUrl> urls = data->urls();
+    const QList<QUrl> urls = data->urls();
     if (std::none_of(urls.begin(), urls.end(), isCompositionFile))
         return std::nullopt;
     return urls;
