@@ -187,6 +187,10 @@ const std::vector<BadFile> badFiles = {
      QByteArray(R"({"format": "veltrane-composition", "version": 1, "background": "#000000", "rectangles": [
         {"name": "Rect#0", "x": 0, "y": 0, "width": 50, "height": 50, "style": "spiral",
          "from": "#000000", "to": "#FFFFFF"}]})")},
+    {"a name over two lines", "lines.veltrane",
+     QByteArray(R"({"format": "veltrane-composition", "version": 1, "background": "#000000", "rectangles": [
+        {"name": "First\u2028Second", "x": 0, "y": 0, "width": 50, "height": 50, "style": "vertical",
+         "from": "#000000", "to": "#FFFFFF"}]})")},
 };
 
 class OpeningABadFile : public CompositionFiles, public ::testing::WithParamInterface<BadFile> {};
