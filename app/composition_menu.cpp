@@ -14,12 +14,12 @@ QString literal(const QString& text)
     return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-// "&Undo" with the step's name after it.
+// "&Undo" with the step's name after it, on one line whatever the name holds.
 QString stepText(const char* command, const QString& step)
 {
     QString text = QString::fromUtf8(command);
     if (!step.isEmpty())
-        text += QLatin1Char(' ') + literal(step);
+        text += QLatin1Char(' ') + literal(MessageText(step));
     return text;
 }
 

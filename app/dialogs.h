@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct MessageBoxRequest {
     QString text;
@@ -14,6 +16,9 @@ struct MessageBoxRequest {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
+    // Words of their own for buttons whose standard ones would not say what
+    // they do ("&Overwrite" on Yes); the others keep the platform's.
+    std::vector<std::pair<QMessageBox::StandardButton, QString>> buttonTexts = {};
 };
 
 // A file dialog for composition files.
@@ -25,7 +30,9 @@ struct FileDialogRequest {
     QString presetPath;
     // Name filters such as "Veltrane compositions (*.veltrane)"; the first one is selected.
     QStringList filters;
-    // Saving: added to a typed name that has no suffix.
+    // Saving: added to a typed name that has no suffix when the chosen
+    // filter names none ("All files (*)"); a filter such as "BMP pictures
+    // (*.bmp)" gives its own.
     QString defaultSuffix;
 };
 
@@ -43,6 +50,7 @@ public:
     // name filters such as "Bitmaps (*.bmp)"; the first one is selected.
     virtual std::optional<QString> chooseSaveFile(const QString& presetPath, const QStringList& filters) = 0;
     // The accepted path, or nothing when the user cancelled. Saving asks
-    // before an existing file is replaced.
+    // before an existing file is replaced, but not about a pipe, device or
+    // socket, which no save replaces.
     virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
 };

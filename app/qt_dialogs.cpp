@@ -1,5 +1,8 @@
 #include "app/qt_dialogs.h"
 
+#include "app/save_file_dialog.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -11,6 +14,9 @@ QMessageBox::StandardButton QtDialogs::messageBox(const MessageBoxRequest& reque
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(request.icon, request.title, text, request.buttons, QApplication::activeWindow());
     box.setDefaultButton(request.defaultButton);
+    for (const auto& [button, words] : request.buttonTexts)
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(words);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -40,11 +46,13 @@ std::optional<QString> QtDialogs::chooseSaveFile(const QString& presetPath, cons
 
 std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request)
 {
+    if (request.purpose == FileDialogRequest::Purpose::Save) {
+        SaveFileDialog dialog(QApplication::activeWindow(), request.title, request.defaultSuffix);
+        return runFileDialog(dialog, request.presetPath, request.filters);
+    }
     QFileDialog dialog(QApplication::activeWindow(), request.title);
-    const bool saving = request.purpose == FileDialogRequest::Purpose::Save;
-    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
     return runFileDialog(dialog, request.presetPath, request.filters);
 }
 

@@ -16,6 +16,8 @@ QSettings programSettings()
 QStringList RecentCompositions::paths() const
 {
     QStringList paths = programSettings().value(RecentKey).toStringList();
+    // A settings file edited by hand may name a file twice; it is one entry.
+    paths.removeDuplicates();
     if (paths.size() > Limit)
         paths.resize(Limit);
     return paths;

@@ -3,6 +3,7 @@
 #include "app/accessibility.h"
 #include "app/application_title.h"
 #include "app/record_list.h"
+#include "files/file_version.h"
 #include "model/composition.h"
 #include "render/back_color.h"
 #include "render/overlay.h"

@@ -17,9 +17,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class CompositionMenu;
+class FileVersion;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -203,10 +205,15 @@ private:
     void showOpenedComposition(const Composition& opened);
     bool settleUnsavedComposition(UnsavedWork work);
     bool takeCompositionDrop(QEvent* event);
+    void refuseSeveralFiles();
+    // These two are false when the user cancelled and nothing was written.
     bool chooseAndSaveComposition();
-    void saveComposition(const QString& path);
-    // The attached file, or the composition file just opened or saved.
-    void attachComposition(const QString& path);
+    bool saveComposition(const QString& path);
+    enum class ChangedFileAnswer { Overwrite, SaveElsewhere, Cancel };
+    ChangedFileAnswer askWhenAttachedFileChanged();
+    // The attached file, or the composition file just opened or saved, and
+    // the version of it that was read or written.
+    void attachComposition(const QString& path, const FileVersion& version);
     void updateTitle();
 
     CompositionDocument document_;
@@ -219,6 +226,9 @@ private:
     // A child of the window; its actions carry the shortcuts.
     CompositionMenu* menu_ = nullptr;
     RecentCompositions recent_;
-    // The attached composition file: the one opened or saved last.
+    // The attached composition file: the one opened or saved last, and what
+    // it held then, so that a change by another program is not overwritten
+    // unasked.
     QString compositionPath_;
+    std::unique_ptr<FileVersion> compositionVersion_;
 };

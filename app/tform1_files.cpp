@@ -4,6 +4,7 @@
 
 #include "files/atomic_file.h"
 #include "files/composition_file.h"
+#include "files/file_version.h"
 #include "files/message_text.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -28,15 +30,22 @@ QString shownFileName(const QString& path)
     return MessageText(QFileInfo(path).fileName());
 }
 
-// The one composition file a drag carries, or nothing.
-std::optional<QString> droppedComposition(const QMimeData* data)
+bool isCompositionFile(const QUrl& url)
 {
-    if (data == nullptr || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+    return url.isLocalFile() &&
+           url.toLocalFile().endsWith(QLatin1Char('.') + QLatin1String(CompositionFileSuffix), Qt::CaseInsensitive);
+}
+
+// The files a drag carries when a composition file is among them; nothing
+// otherwise, so that any other drag goes where it would go.
+std::optional<QList<QUrl>> draggedWithComposition(const QMimeData* data)
+{
+    if (data == nullptr)
         return std::nullopt;
-    const QString path = data->urls().first().toLocalFile();
-    if (!path.endsWith(QLatin1Char('.') + QLatin1String(CompositionFileSuffix), Qt::CaseInsensitive))
+    const QList<QUrl> urls = data->urls();
+    if (std::none_of(urls.begin(), urls.end(), isCompositionFile))
         return std::nullopt;
-    return path;
+    return urls;
 }
 
 }  // namespace
@@ -80,10 +89,11 @@ void TForm1::openComposition(const QString& path)
 {
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     refuseSpecialFile(absolutePath);
-    const Composition opened = ReadCompositionFile(absolutePath);
+    FileVersion version;
+    const Composition opened = ReadCompositionFile(absolutePath, version);
     showOpenedComposition(opened);
     history_.startAfresh();
-    attachComposition(absolutePath);
+    attachComposition(absolutePath, version);
 }
 
 // Only regular files are opened: reading a pipe or a device could wait for
@@ -113,7 +123,10 @@ void TForm1::showOpenedComposition(const Composition& opened)
 }
 
 // True when the caller may go on: nothing unsaved, the changes saved, or the
-// user chose to drop them. Closing asks only for an attached file; opening
+// user chose to drop them; false after any Cancel on the way (this question,
+// the one about a file changed on disk, the file dialog), with nothing
+// written. Every command that puts another composition in place of this one
+// or ends it asks here. Closing asks only for an attached file; opening
 // another composition asks for one that was never saved, too, since the
 // opened file's history replaces its undo steps. A failed save throws, which
 // ends the caller.
@@ -128,15 +141,11 @@ bool TForm1::settleUnsavedComposition(UnsavedWork work)
     const MessageBoxRequest question{text, QStringLiteral("Composition Warning"), QMessageBox::Warning,
                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
     const QMessageBox::StandardButton answer = dialogs_.messageBox(question);
-    if (answer == QMessageBox::Yes) {
-        if (compositionPath_.isEmpty())
-            return chooseAndSaveComposition();
-        saveComposition(compositionPath_);
-    }
-    return answer == QMessageBox::Yes || answer == QMessageBox::No;
+    if (answer == QMessageBox::Yes)
+        return compositionPath_.isEmpty() ? chooseAndSaveComposition() : saveComposition(compositionPath_);
+    return answer == QMessageBox::No;
 }
 
-// False when the user cancelled the dialog.
 bool TForm1::chooseAndSaveComposition()
 {
     const std::optional<QString> path = dialogs_.chooseFile(
@@ -148,21 +157,71 @@ bool TForm1::chooseAndSaveComposition()
 }
 
 // Not the picture's Save: its failure is told in a sentence of its own.
-void TForm1::saveComposition(const QString& path)
+// Every write to the attached file comes here (Save Composition, and the
+// saves that closing and opening offer first), so none of them overwrites
+// another program's change to it unasked.
+bool TForm1::saveComposition(const QString& path)
 {
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    if (absolutePath == compositionPath_) {
+        switch (askWhenAttachedFileChanged()) {
+        case ChangedFileAnswer::Cancel:
+            return false;
+        case ChangedFileAnswer::SaveElsewhere:
+            return chooseAndSaveComposition();
+        case ChangedFileAnswer::Overwrite:
+            break;
+        }
+    }
+    FileVersion written;
     try {
-        WriteCompositionFile(document_.composition(), absolutePath);
+        written = WriteCompositionFile(document_.composition(), absolutePath);
     } catch (const FileWriteError& error) {
         throw WriteFailure(QStringLiteral("The composition could not be saved as %1: %2"), error);
     }
     history_.markSaved();
-    attachComposition(absolutePath);
+    attachComposition(absolutePath, written);
+    return true;
 }
 
-void TForm1::attachComposition(const QString& path)
+// Overwrite without a question while the file holds what was last read or
+// written here.
+TForm1::ChangedFileAnswer TForm1::askWhenAttachedFileChanged()
+{
+    const FileVersion::OnDisk onDisk = compositionVersion_->compareWith(compositionPath_);
+    if (onDisk == FileVersion::OnDisk::Unchanged)
+        return ChangedFileAnswer::Overwrite;
+    const QString shownPath = MessageText(QDir::toNativeSeparators(compositionPath_));
+    const bool gone = onDisk == FileVersion::OnDisk::Gone;
+    const QString text =
+        gone ? QStringLiteral("The composition file %1 is no longer there: it was moved or deleted since Veltrane "
+                              "last opened or saved it. Save this composition there again, or under another name?")
+                   .arg(shownPath)
+             : QStringLiteral("The composition file %1 has changed on disk since Veltrane last opened or saved it. "
+                              "Overwrite it with this composition, or save this composition under another name?")
+                   .arg(shownPath);
+    const MessageBoxRequest question{
+        text,
+        QStringLiteral("Composition Warning"),
+        QMessageBox::Warning,
+        QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel,
+        QMessageBox::Cancel,
+        {{QMessageBox::Yes, gone ? QStringLiteral("&Save Again") : QStringLiteral("&Overwrite")},
+         {QMessageBox::Save, QStringLiteral("Save &As…")}}};
+    switch (dialogs_.messageBox(question)) {
+    case QMessageBox::Yes:
+        return ChangedFileAnswer::Overwrite;
+    case QMessageBox::Save:
+        return ChangedFileAnswer::SaveElsewhere;
+    default:
+        return ChangedFileAnswer::Cancel;
+    }
+}
+
+void TForm1::attachComposition(const QString& path, const FileVersion& version)
 {
     compositionPath_ = path;
+    compositionVersion_ = std::make_unique<FileVersion>(version);
     updateTitle();
     recent_.add(path);
     menu_->showRecent(recent_.paths());
@@ -193,27 +252,42 @@ void TForm1::dropEvent(QDropEvent* event)
 
 // A composition file dragged over the window is opened where it is dropped,
 // also on a box, which would otherwise take the file's name as typed text.
+// Several files with a composition among them are taken as well, to say
+// why none of them is opened.
 bool TForm1::takeCompositionDrop(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (!droppedComposition(drag->mimeData()))
+        if (!draggedWithComposition(drag->mimeData()))
             return false;
         drag->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const std::optional<QString> path = droppedComposition(drop->mimeData());
-        if (!path)
+        const std::optional<QList<QUrl>> files = draggedWithComposition(drop->mimeData());
+        if (!files)
             return false;
         drop->acceptProposedAction();
-        openCompositionFile(*path);
+        // Several files are not opened one after the other: each would
+        // replace the one before.
+        if (files->size() == 1)
+            openCompositionFile(files->first().toLocalFile());
+        else
+            refuseSeveralFiles();
         return true;
     }
     default:
         return false;
     }
+}
+
+void TForm1::refuseSeveralFiles()
+{
+    guard_.run([&] {
+        dialogs_.messageBox({QStringLiteral("Drop one composition at a time"), QString::fromUtf8(ApplicationTitle),
+                             QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
+    });
 }

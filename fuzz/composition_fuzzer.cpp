@@ -1,6 +1,6 @@
 // Feeds any bytes to the composition file reader. Besides the sanitizers, the
 // target checks what holds for any input: a refusal names the input first and
-// is one line without control characters, and a composition that is returned
+// is one line without control characters or other hidden ones, and a composition that is returned
 // is one the format holds, so writing it is never refused and reading the
 // text back gives the same composition.
 #include "property_check.h"
@@ -10,7 +10,21 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+namespace {
+
+// What a message shows only as an escape: a character that would not show,
+// break the line or turn the text around.
+bool isHidden(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph || (category == QChar::Separator_Space && c != U' ');
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -21,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const CompositionFileError& error) {
         const std::string_view message = error.what();
         require(message.starts_with("input:"), "a refusal names the input first");
-        require(std::none_of(message.begin(), message.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
-                "a refusal is one line without control characters");
+        const std::u32string characters = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()))
+                                              .toStdU32String();
+        require(std::none_of(characters.begin(), characters.end(), isHidden),
+                "a refusal is one line without control, format or separator characters");
         return 0;
     }
     require(composition.rectangles.size() <= RectSlotCount, "at most 51 records are read");

@@ -182,7 +182,7 @@ std::string randomName(std::mt19937& random)
 {
     static const std::array<const char*, 16> pieces = {
         "a", "Z", "0", " ", "#", "\"", "\\", "/", "\xC3\xA4", "\xC3\x9F", "\xE2\x82\xAC", "\xE6\xBC\xA2",
-        "\xF0\x9F\x98\x80", "\xE2\x80\xA8", "{", "\xC2\xA0",
+        "\xF0\x9F\x98\x80", "\xE2\x80\xAE", "{", "\xC2\xA0",
     };
     const int length = std::uniform_int_distribution<int>(0, 3)(random) == 0
                            ? std::uniform_int_distribution<int>(200, 255)(random)
@@ -252,7 +252,7 @@ const std::string MemberExpected = "expected ',' or '}' after a member of an obj
 const std::string NumberExpected = "expected a number such as 50, -7 or 2.5e2, found ";
 const std::string ControlCharacter = R"(expected a control character in a string to be escaped (\t, \n, \u0000), found U+)";
 const std::string CutShort = "the file ends too early (cut short?); ";
-const std::string NoName = "expected one line of text without control characters, got U+";
+const std::string NoName = "expected one line of text without control characters or line separators, got U+";
 
 const std::vector<HostileCase> HostileCases = {
     {"an empty file", "", ": the file is empty; expected a composition (a JSON object)"},
@@ -403,13 +403,40 @@ const std::vector<HostileCase> HostileCases = {
      ": rectangles[0].style: " + Styles + R"("\u001b[31mred")"},
     {"a colour with DEL and a C1 control", edited(R"("to": "#FFFFFF")", "\"to\": \"#FF\x7F\xC2\x85\""),
      ": rectangles[0].to: " + Color + R"("#FF\u007F\u0085")"},
+    // The line and paragraph separators break a name's line as a newline does.
+    {"a name with an escaped line separator", edited(R"("Rect#0")", R"("First\u2028Second")"),
+     ": rectangles[0].name: " + NoName + "2028"},
+    {"a name with a raw paragraph separator", edited(R"("Rect#0")", "\"First\xE2\x80\xA9Second\""),
+     ": rectangles[0].name: " + NoName + "2029"},
+    // Invisible and direction-changing characters are shown, not passed on.
+    {"a key with a line separator", edited(R"("format")", R"("a\u2028b")"),
+     R"(: a\u2028b: unknown key; expected only format, version, background, rectangles, $schema)"},
+    {"a style with a right-to-left override", edited(R"("horizontal")", "\"abc\xE2\x80\xAE" "FEDCBA\""),
+     ": rectangles[0].style: " + Styles + R"("abc\u202EFEDCBA")"},
+    {"a second byte order mark", "\xEF\xBB\xBF\xEF\xBB\xBF" + ExampleText,
+     R"(:1:1: expected '{' to begin the composition (a JSON object), found '\uFEFF')"},
+    {"a key that starts with a byte order mark", edited(R"("format")", "\"\xEF\xBB\xBF" "format\""),
+     R"(: \uFEFFformat: unknown key; expected only format, version, background, rectangles, $schema)"},
+    {"a no-break space between tokens", edited(R"("version": 1)", "\"version\":\xC2\xA0" "1"),
+     R"(:3:13: expected a value, found '\u00A0')"},
+    {"an empty key", edited(R"("version": 1,)", R"("version": 1, "": 1,)"),
+     R"(: "": unknown key; expected only format, version, background, rectangles, $schema)"},
+    {"an empty key in a rectangle", edited(R"("to": "#FFFFFF")", R"("to": "#FFFFFF", "": 1)"),
+     R"(: rectangles[0]."": unknown key; expected only name, x, y, width, height, style, from, to)"},
+    {"an empty key given twice", edited(R"("version": 1,)", R"("version": 1, "": 1, "": 2,)"),
+     R"(:3:24: "": appears twice; expected each key once)"},
 };
 
-bool hasControlCharacter(const std::string& utf8)
+// A character that a message must not pass on raw: one that is invisible,
+// breaks the line or turns the direction of the text.
+bool hasHiddenCharacter(const std::string& utf8)
 {
-    const QString text = QString::fromStdString(utf8);
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+    const std::u32string text = QString::fromStdString(utf8).toStdU32String();
+    return std::any_of(text.begin(), text.end(), [](char32_t c) {
+        const QChar::Category category = QChar::category(c);
+        return category == QChar::Other_Control || category == QChar::Other_Format ||
+               category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
+               (category == QChar::Separator_Space && c != U' ');
     });
 }
 
@@ -419,7 +446,7 @@ TEST(CompositionFile, RefusesHostileFilesWithOneClearMessage)
         const std::optional<std::string> failure = parseFailure(c.text);
         ASSERT_NE(failure, std::nullopt) << c.what << ": a composition was returned";
         EXPECT_EQ(*failure, "shapes.veltrane" + c.message) << c.what;
-        EXPECT_FALSE(hasControlCharacter(*failure)) << c.what;
+        EXPECT_FALSE(hasHiddenCharacter(*failure)) << c.what;
     }
 }
 
@@ -473,7 +500,9 @@ const std::vector<UnwritableCase> UnwritableCases = {
     {"an empty name", withRecord({"", DefaultRect()}), "rectangles[1].name: expected 1 to 255 characters, got 0"},
     {"a name that is not UTF-8", withRecord({"R\xFF", DefaultRect()}), "rectangles[1].name: expected well-formed UTF-8 text"},
     {"a name over two lines", withRecord({"R\n1", DefaultRect()}),
-     "rectangles[1].name: expected one line of text without control characters, got U+000A"},
+     "rectangles[1].name: expected one line of text without control characters or line separators, got U+000A"},
+    {"a name over two paragraphs", withRecord({"R\xE2\x80\xA9" "1", DefaultRect()}),
+     "rectangles[1].name: expected one line of text without control characters or line separators, got U+2029"},
     {"a colour with a top byte", withRecord({"r", GradientRect{0, 0, 1, 1, Vertical, 0x01000000, 0}}),
      "rectangles[1].from: colour 0x01000000 has bits above the 24 colour bits"},
     {"a background with a top byte", Composition{0xFF000000, {}},

@@ -1,3 +1,4 @@
+#include "app/composition_menu.h"
 #include "files/composition_file.h"
 #include "render/render_records.h"
 #include "support/message_boxes.h"
@@ -185,6 +186,10 @@ const std::vector<BadFile> badFiles = {
     {"an unknown style", "style.veltrane",
      QByteArray(R"({"format": "veltrane-composition", "version": 1, "background": "#000000", "rectangles": [
         {"name": "Rect#0", "x": 0, "y": 0, "width": 50, "height": 50, "style": "spiral",
+         "from": "#000000", "to": "#FFFFFF"}]})")},
+    {"a name over two lines", "lines.veltrane",
+     QByteArray(R"({"format": "veltrane-composition", "version": 1, "background": "#000000", "rectangles": [
+        {"name": "First\u2028Second", "x": 0, "y": 0, "width": 50, "height": 50, "style": "vertical",
          "from": "#000000", "to": "#FFFFFF"}]})")},
 };
 
@@ -489,14 +494,18 @@ TEST_F(CompositionFiles, ASaveThatFailsWhileClosingKeepsTheWindowOpen)
 {
     openWithKeys(sceneryPath);
     click(form->Button1);
-    // The attached file's place is taken by a folder, which is never replaced.
+    // The attached file's place is taken by a folder, which is never replaced
+    // although the user answers that it may be overwritten.
     ASSERT_TRUE(QFile::remove(sceneryPath));
     ASSERT_TRUE(QDir().mkdir(sceneryPath));
-    dialogs.messageAnswers.push_back(QMessageBox::Yes);
+    dialogs.messageAnswers.push_back(QMessageBox::Yes);  // save the changes
+    dialogs.messageAnswers.push_back(QMessageBox::Yes);  // overwrite what changed on disk
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     form->windowHandle()->close();
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(DescribeBox(dialogs.messages[1]),
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("has changed on disk")))
+        << dialogs.messages[1].text.toStdString();
+    EXPECT_EQ(DescribeBox(dialogs.messages[2]),
               DescribeBox(ErrorBox(QStringLiteral("The composition could not be saved as %1: is a folder.")
                                        .arg(QDir::toNativeSeparators(sceneryPath)))));
     EXPECT_TRUE(form->isVisible());
@@ -551,11 +560,14 @@ INSTANTIATE_TEST_SUITE_P(Answers, OpeningAnother,
                                            OpenAnotherCase{"No drops the changes", QMessageBox::No, true, false},
                                            OpenAnotherCase{"Yes saves them first", QMessageBox::Yes, true, true}));
 
-// What a file manager delivers when a file is dropped on the window.
-bool dropOnWindow(QWidget* window, const QString& file)
+// What a file manager delivers when files are dropped on the window.
+bool dropOnWindow(QWidget* window, const QStringList& files)
 {
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(file)});
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
     const QPoint at(250, 250);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
@@ -564,6 +576,11 @@ bool dropOnWindow(QWidget* window, const QString& file)
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
     return drop.isAccepted();
+}
+
+bool dropOnWindow(QWidget* window, const QString& file)
+{
+    return dropOnWindow(window, QStringList{file});
 }
 
 TEST_F(CompositionFiles, ACompositionDroppedOnTheWindowIsOpened)
@@ -590,6 +607,45 @@ TEST_F(CompositionFiles, OtherFilesAreNotTakenWhenDropped)
     EXPECT_FALSE(dropOnWindow(form.get(), picture));
     EXPECT_EQ(form->ComboBox1->count(), 0);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Opening one after the other, each would replace the one before: none is
+// opened, and the window says why.
+TEST_F(CompositionFiles, SeveralFilesDroppedAreRefusedWithAWord)
+{
+    const QString other = path("other.veltrane");
+    WriteCompositionFile(Composition{0x00FF00, {}}, other);
+    const QString picture = path("picture.bmp");
+    writeFile(picture, QByteArray("BM"));
+    for (const QStringList& files : {QStringList{sceneryPath, other}, QStringList{picture, sceneryPath}}) {
+        dialogs.messages.clear();
+        dialogs.messageAnswers.push_back(QMessageBox::Ok);
+        EXPECT_TRUE(dropOnWindow(form.get(), files)) << files.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(DescribeBoxes(dialogs.messages),
+                  DescribeBoxes({{QStringLiteral("Drop one composition at a time"), QStringLiteral("Veltrane V1.0"),
+                                  QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok}}));
+        EXPECT_EQ(form->ComboBox1->count(), 0);
+        EXPECT_TRUE(form->compositionPath().isEmpty());
+    }
+    // Several files without a composition among them are no drop for the window.
+    dialogs.messages.clear();
+    EXPECT_FALSE(dropOnWindow(form.get(), {picture, picture}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A name may hold characters that hide, break the line or turn the text
+// around; the title and the menu show them in escapes, on one line.
+TEST_F(CompositionFiles, TheTitleAndTheUndoStepShowHiddenCharactersAsEscapes)
+{
+    const QString file = path("First\u2028Second\u202E.veltrane");
+    // The list shows the name as it is; a character the test's font has
+    // keeps the sanitizer's run free of font fallback.
+    WriteCompositionFile(Composition{0x000000, {{"abc\u00A0" "FEDCBA", DefaultRect()}}}, file);
+    openWithKeys(file);
+    expectTitle(QStringLiteral(R"(First\u2028Second\u202E.veltrane — Veltrane V1.0)"));
+    dialogs.messageAnswers.push_back(QMessageBox::Yes);
+    click(form->Button2);  // Remove
+    EXPECT_EQ(form->compositionMenu().undoAction()->text().toStdString(), R"(&Undo Remove abc\u00A0FEDCBA)");
 }
 
 }  // namespace

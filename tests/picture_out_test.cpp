@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -321,6 +322,19 @@ TEST_F(PictureOut, RecentCompositionsKeepTheLastEight)
         if (i != 5)
             expected << QStringLiteral("/compositions/%1.veltrane").arg(i);
     EXPECT_EQ(recent.paths().join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+}
+
+// A settings file edited by hand may name a file twice: it is one entry.
+TEST_F(PictureOut, RecentCompositionsShowAPathNamedTwiceOnce)
+{
+    const QString twice = attachScenery();
+    const QString other = path("other.veltrane");
+    QSettings(QStringLiteral("veltrane"), QStringLiteral("veltrane"))
+        .setValue(QStringLiteral("recentCompositions"), QStringList{twice, other, twice});
+    form.reset();
+    WindowFixture::SetUp();
+    EXPECT_EQ(lines(RecentCompositions().paths()), lines({twice, other}));
+    EXPECT_EQ(recentEntries(menu()), lines({twice, other + QStringLiteral(" (disabled)"), QStringLiteral("&Clear")}));
 }
 
 }  // namespace

@@ -603,6 +603,21 @@ TEST_F(RenderProgram, NamesInMessagesAreEscapedOnOneLine)
               "veltrane-render: \\xFF\\u001B[31m\\n.veltrane: cannot read the file: No such file or directory\n");
 }
 
+// Invisible, line-breaking and direction-changing characters, from the file
+// and from its name, are shown as the window shows them.
+TEST_F(RenderProgram, HiddenCharactersInMessagesAreShownAsEscapes)
+{
+    write("key.veltrane", R"({"format": "veltrane-composition", "a\u2028b": 1})");
+    NativeResult result = run({"-o", "x.bmp", "key.veltrane"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError,
+              "veltrane-render: key.veltrane: a\\u2028b: unknown key; expected only format, version, background, "
+              "rectangles, $schema\n");
+    result = run({"-o", "x.bmp", "abc\xE2\x80\xAE" "FEDCBA.veltrane"});
+    EXPECT_EQ(result.standardError,
+              "veltrane-render: abc\\u202EFEDCBA.veltrane: cannot read the file: No such file or directory\n");
+}
+
 // A write that fails is reported as "<program>: <file>: <cause>", with the
 // cause the system gave, and leaves nothing behind.
 struct DiskFailure {

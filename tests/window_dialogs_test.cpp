@@ -1,12 +1,17 @@
 #include "app/handler_guard.h"
 #include "app/qt_dialogs.h"
 #include "app/tform1.h"
+#include "files/composition_file.h"
+#include "files/picture_file.h"
+#include "support/disk_files.h"
 #include "support/qt_test_application.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +22,9 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,6 +216,116 @@ TEST_F(WindowWithRealDialogs, SaveOpensTheRealSaveDialogWithTheGermanFilters)
     });
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     EXPECT_TRUE(form->pictures().MemoryImageSaved);
+}
+
+// The window with real dialogs, active, so that its keys reach it.
+class ActiveWindowWithRealDialogs : public WindowWithRealDialogs {
+protected:
+    void SetUp() override
+    {
+        WindowWithRealDialogs::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // The keys reach the window once it is active again after a dialog.
+    void pressExport()
+    {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+};
+
+// Chooses `filter`, then types `name` in the folder and clicks Save, as the user does.
+void typeNameUnderFilter(QFileDialog* dialog, const QString& folder, const QString& filter, const QString& name)
+{
+    dialog->setDirectory(folder);
+    dialog->selectNameFilter(filter);
+    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(nameBox != nullptr && buttons != nullptr && buttons->button(QDialogButtonBox::Save) != nullptr);
+    nameBox->setText(name);
+    buttons->button(QDialogButtonBox::Save)->click();
+}
+
+struct ExportFilterCase {
+    const char* what;
+    const char* filter;
+    const char* typed;
+    const char* written;
+    PictureFormat format;
+};
+
+const ExportFilterCase ExportFilterCases[] = {
+    {"the BMP filter gives a name without suffix .bmp", "BMP pictures (*.bmp)", "card", "card.bmp", PictureFormat::Bmp},
+    {"the PNG filter gives it .png", "PNG pictures (*.png)", "card", "card.png", PictureFormat::Png},
+    {"a typed suffix wins over the filter", "BMP pictures (*.bmp)", "card.png", "card.png", PictureFormat::Png},
+};
+
+TEST_F(ActiveWindowWithRealDialogs, ExportTakesTheSuffixOfTheChosenFilter)
+{
+    for (const ExportFilterCase& c : ExportFilterCases) {
+        {
+            ModalDialogHandler<QFileDialog> handler([&](QFileDialog* dialog) {
+                typeNameUnderFilter(dialog, folder.path(), QString::fromUtf8(c.filter), QString::fromUtf8(c.typed));
+            });
+            pressExport();
+        }
+        EXPECT_EQ(namesIn(folder.path()).join(QLatin1Char(' ')).toStdString(), std::string(c.written)) << c.what;
+        EXPECT_EQ(contentsOf(path(QString::fromUtf8(c.written))), EncodePicture(form->Image1->picture(), c.format))
+            << c.what;
+        QFile::remove(path(QString::fromUtf8(c.written)));
+    }
+}
+
+// Nothing can replace a pipe or a device, so there is nothing to ask: the
+// export refuses it at once and says why.
+TEST_F(ActiveWindowWithRealDialogs, ExportOntoAPipeIsRefusedWithoutAskingToReplaceIt)
+{
+    const QString pipe = path(QStringLiteral("pipe.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString told;
+    ModalDialogHandler<QFileDialog> chooser([&](QFileDialog* dialog) {
+        typeNameUnderFilter(dialog, folder.path(), QStringLiteral("PNG pictures (*.png)"), QStringLiteral("pipe.png"));
+    });
+    ModalDialogHandler<QMessageBox> box([&](QMessageBox* shown) {
+        told = shown->text();
+        shown->reject();
+        // Asked inside the file dialog: that closes as well.
+        if (auto* dialog = qobject_cast<QFileDialog*>(shown->parentWidget()))
+            dialog->reject();
+    });
+    pressExport();
+    EXPECT_EQ(told.toStdString(), QStringLiteral("The picture could not be exported as %1: is a pipe.").arg(pipe).toStdString());
+    struct stat node {};
+    ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &node), 0);
+    EXPECT_TRUE(S_ISFIFO(node.st_mode));
+}
+
+// The question about a file changed on disk says what its buttons do, and
+// Escape is Cancel: nothing is written.
+TEST_F(ActiveWindowWithRealDialogs, EscapeAtTheChangedOnDiskQuestionWritesNothing)
+{
+    const QString file = path(QStringLiteral("scene.veltrane"));
+    WriteCompositionFile(Composition{0xFF0000, {}}, file);
+    form->openCompositionFile(file);
+    const QByteArray other = FormatComposition(Composition{0x00FF00, {}});
+    writeFile(file, other);
+    QStringList buttons;
+    ModalDialogHandler<QMessageBox> question([&](QMessageBox* box) {
+        for (const QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::Save, QMessageBox::Cancel})
+            buttons << (box->button(button) ? box->button(button)->text() : QStringLiteral("<none>"));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(buttons.join(QLatin1Char('|')).toStdString(), "&Overwrite|Save &As…|Cancel");
+    EXPECT_EQ(contentsOf(file), other);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "files/composition_file.h"
 #include "files/composition_values.h"
 #include "files/json_text.h"
+#include "files/utf8_text.h"
 
 #include <QStringList>
 
@@ -25,11 +26,6 @@ const Keys RectKeys = {"name", "x", "y", "width", "height", "style", "from", "to
 const QString WholeNumber = QStringLiteral("a whole number from -2147483648 to 2147483647");
 const QString ColorExpectation = QStringLiteral("a colour \"#RRGGBB\" (six hexadecimal digits, red first)");
 
-QString fromUtf8(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 [[noreturn]] void fault(const QString& path, const QString& message)
 {
     throw CompositionFieldFault{path, message};
@@ -39,17 +35,17 @@ QString joined(const Keys& keys)
 {
     QStringList names;
     for (const std::string_view key : keys)
-        names << fromUtf8(key);
+        names << TextFromUtf8(key);
     return names.join(QStringLiteral(", "));
 }
 
 QString described(const JsonValue& value)
 {
     switch (value.type) {
-    case Type::String: return fromUtf8(JsonQuoted(ShownInMessage(value.text)));
+    case Type::String: return TextFromUtf8(JsonQuoted(ShownInMessage(value.text)));
     case Type::Array: return QStringLiteral("an array");
     case Type::Object: return QStringLiteral("an object");
-    default: return fromUtf8(ShownInMessage(value.text));  // a number as written, true, false or null
+    default: return TextFromUtf8(ShownInMessage(value.text));  // a number as written, true, false or null
     }
 }
 
@@ -60,7 +56,7 @@ QString described(const JsonValue& value)
 
 QString memberPath(const QString& objectPath, std::string_view key)
 {
-    const QString shown = fromUtf8(ShownInMessage(key));
+    const QString shown = TextFromUtf8(ShownKey(key));
     return objectPath.isEmpty() ? shown : objectPath + QLatin1Char('.') + shown;
 }
 
@@ -111,7 +107,7 @@ public:
     {
         const JsonValue& member = value(key, ColorExpectation);
         const std::optional<TColor> color =
-            member.type == Type::String ? ParseColorFileText(fromUtf8(member.text)) : std::nullopt;
+            member.type == Type::String ? ParseColorFileText(TextFromUtf8(member.text)) : std::nullopt;
         if (!color)
             expected(path(key), ColorExpectation, member);
         return *color;
@@ -126,7 +122,7 @@ std::uint8_t readStyle(const ObjectReader& rect)
 {
     QStringList names;
     for (const std::string_view name : StyleFileNames)
-        names << fromUtf8(name);
+        names << TextFromUtf8(name);
     const QString expectation = QStringLiteral("one of ") + names.join(QStringLiteral(", "));
     const JsonValue& member = rect.value("style", expectation);
     const auto style = std::find(StyleFileNames.begin(), StyleFileNames.end(), member.text);

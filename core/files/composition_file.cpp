@@ -80,8 +80,22 @@ Composition ParseComposition(const QByteArray& bytes, const QString& sourceName)
 
 Composition ReadCompositionFile(const QString& path)
 {
-    return readComposition(path, QStringLiteral("cannot read the file: "),
-                           [&](qint64 limit) { return ReadFileBounded(path, limit); });
+    FileVersion version;
+    return ReadCompositionFile(path, version);
+}
+
+Composition ReadCompositionFile(const QString& path, FileVersion& version)
+{
+    // The status comes first: a change while the bytes are read then shows
+    // as a change later.
+    const std::optional<FileStatus> before = StatusOf(path);
+    QByteArray read;
+    const Composition composition = readComposition(path, QStringLiteral("cannot read the file: "), [&](qint64 limit) {
+        read = ReadFileBounded(path, limit);
+        return read;
+    });
+    version = FileVersion(read, before);
+    return composition;
 }
 
 Composition ReadCompositionFrom(int descriptor, const QString& sourceName)
@@ -90,8 +104,9 @@ Composition ReadCompositionFrom(int descriptor, const QString& sourceName)
                            [&](qint64 limit) { return ReadDescriptorBounded(descriptor, limit); });
 }
 
-void WriteCompositionFile(const Composition& composition, const QString& path)
+FileVersion WriteCompositionFile(const Composition& composition, const QString& path)
 {
     const QByteArray text = FormatComposition(composition);
     WriteFileAtomically(path, std::span<const char>(text.constData(), static_cast<std::size_t>(text.size())));
+    return FileVersion(text, std::nullopt);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/file_version.h"
 #include "model/composition.h"
 
 #include <QByteArray>
@@ -18,7 +19,9 @@ inline constexpr qint64 MaxCompositionFileSize = 1024 * 1024;
 // A file that is not a valid composition. The message is one line of the form
 // "FILE:LINE:COLUMN: what was expected, found what" where the fault has a
 // place in the text, or "FILE: rectangles[3].style: expected ..., got ..."
-// for a field, with control characters from the file written as escapes.
+// for a field, with invisible, line-breaking and direction-changing
+// characters from the file written as escapes (MessageText); an empty key
+// shows as "".
 class CompositionFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -30,8 +33,8 @@ public:
 //   whichever value would win, and so is a trailing comma or a comment.
 // - Numbers must be whole and fit in 32 bits; how they are written does not
 //   matter (250, 250.0, 2.5e2), but 50.5 is refused rather than rounded.
-// - Names are 1 to 255 characters of one line: no control characters, since
-//   each is one entry of the window's list. A record without a name gets the
+// - Names are 1 to 255 characters of one line: no control characters and no
+//   line or paragraph separator, since each is one entry of the window's list. A record without a name gets the
 //   one New gives its slot, "Rect#<slot>".
 // - A "$schema" key at the top, naming a JSON Schema for editors, is ignored.
 // - A UTF-8 byte order mark at the start is allowed and ignored.
@@ -42,6 +45,8 @@ Composition ParseComposition(const QByteArray& bytes, const QString& sourceName)
 // pipe is read until its writers close it; one without a writer reads as an
 // empty file.
 Composition ReadCompositionFile(const QString& path);
+// The same, and sets `version` to the version of the file that was read.
+Composition ReadCompositionFile(const QString& path, FileVersion& version);
 
 // Reads what an open descriptor delivers until its end, such as standard
 // input: a pipe may deliver the text in pieces. As ReadCompositionFile.
@@ -57,4 +62,5 @@ QByteArray FormatComposition(const Composition& composition);
 
 // Writes through WriteFileAtomically: an old file stays as it was on failure.
 // Throws FileWriteError, or std::invalid_argument as FormatComposition does.
-void WriteCompositionFile(const Composition& composition, const QString& path);
+// Gives the version of the file it wrote.
+FileVersion WriteCompositionFile(const Composition& composition, const QString& path);

@@ -6,18 +6,20 @@
 
 namespace {
 
-// The control character starting at byte `at`, if one does: U+0000..U+001F and
-// U+007F are single bytes, U+0080..U+009F are 0xC2 followed by 0x80..0x9F.
-std::optional<unsigned> controlCharacterAt(std::string_view utf8, std::size_t at)
+// The character starting at byte `at` that would break a name's line, if one
+// does: the control characters U+0000..U+001F and U+007F are single bytes,
+// U+0080..U+009F are 0xC2 followed by 0x80..0x9F, and the line and paragraph
+// separators U+2028 and U+2029 are 0xE2 0x80 0xA8 and 0xE2 0x80 0xA9.
+std::optional<unsigned> lineBreakingCharacterAt(std::string_view utf8, std::size_t at)
 {
-    const auto byte = static_cast<unsigned char>(utf8[at]);
-    if (byte < 0x20 || byte == 0x7F)
-        return byte;
-    if (byte == 0xC2 && at + 1 < utf8.size()) {
-        const auto next = static_cast<unsigned char>(utf8[at + 1]);
-        if (next <= 0x9F)
-            return next;
-    }
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[at + i]); };
+    const std::size_t left = utf8.size() - at;
+    if (byte(0) < 0x20 || byte(0) == 0x7F)
+        return byte(0);
+    if (byte(0) == 0xC2 && left >= 2 && byte(1) <= 0x9F)
+        return byte(1);
+    if (byte(0) == 0xE2 && left >= 3 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9))
+        return 0x2000u | (byte(2) - 0x80u);
     return std::nullopt;
 }
 
@@ -50,9 +52,9 @@ std::optional<QString> RectNameProblem(std::string_view utf8)
     if (length == 0 || length > MaxRectNameLength)
         return QStringLiteral("expected 1 to %1 characters, got %2").arg(MaxRectNameLength).arg(length);
     for (std::size_t at = 0; at < utf8.size(); ++at)
-        if (const std::optional<unsigned> control = controlCharacterAt(utf8, at))
-            return QStringLiteral("expected one line of text without control characters, got U+") +
-                   QString::number(*control, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        if (const std::optional<unsigned> breaking = lineBreakingCharacterAt(utf8, at))
+            return QStringLiteral("expected one line of text without control characters or line separators, got U+") +
+                   QString::number(*breaking, 16).toUpper().rightJustified(4, QLatin1Char('0'));
     return std::nullopt;
 }
 

@@ -33,7 +33,8 @@ constexpr bool FitsColorFileText(TColor color)
 
 // Why a record name cannot be kept in a file, or nothing when it can: it must
 // be well-formed UTF-8 of 1 to MaxRectNameLength characters and contain no
-// control characters (U+0000..U+001F, U+007F..U+009F).
+// control characters (U+0000..U+001F, U+007F..U+009F) and no line or
+// paragraph separator (U+2028, U+2029), which would show it on two lines.
 std::optional<QString> RectNameProblem(std::string_view utf8);
 
 // "rectangles[3]": the path of a record in messages.

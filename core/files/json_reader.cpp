@@ -1,6 +1,7 @@
 #include "files/json_reader.h"
 
 #include "files/json_text.h"
+#include "files/utf8_text.h"
 
 #include <set>
 #include <utility>
@@ -59,11 +60,6 @@ void appendUtf8(std::string& out, char32_t code)
     }
 }
 
-QString fromUtf8(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 // One step of the path to the value being read: a key or an array index.
 struct PathStep {
     std::string key;
@@ -108,7 +104,7 @@ private:
             if (step.isIndex)
                 path += QLatin1Char('[') + QString::number(step.index) + QLatin1Char(']');
             else
-                path += (path.isEmpty() ? QString() : QStringLiteral(".")) + fromUtf8(ShownInMessage(step.key));
+                path += (path.isEmpty() ? QString() : QStringLiteral(".")) + TextFromUtf8(ShownKey(step.key));
         }
         return path;
     }
@@ -124,7 +120,7 @@ private:
     {
         const char c = text_[offset];
         std::size_t end = offset + 1;
-        const auto shown = [&] { return fromUtf8(ShownInMessage(text_.substr(offset, end - offset))); };
+        const auto shown = [&] { return TextFromUtf8(ShownInMessage(text_.substr(offset, end - offset))); };
         if (c == '"' || c == '\'') {
             while (end < text_.size() && text_[end] != c && text_[end] != '\n')
                 end += text_[end] == '\\' ? 2 : 1;

@@ -94,3 +94,8 @@ std::string ShownInMessage(std::string_view utf8)
     const std::string_view first = FirstCodePoints(utf8, Shown);
     return first.size() < utf8.size() ? std::string(first) + "..." : std::string(utf8);
 }
+
+std::string ShownKey(std::string_view utf8)
+{
+    return utf8.empty() ? std::string("\"\"") : ShownInMessage(utf8);
+}

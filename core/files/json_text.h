@@ -19,3 +19,7 @@ std::optional<std::int32_t> WholeNumberOf(std::string_view number);
 // `utf8` shortened for a message: a long string or number is cut after its
 // first characters, so that one message stays one readable line.
 std::string ShownInMessage(std::string_view utf8);
+
+// A key as a message's path shows it ("rectangles[0].name"): shortened as
+// ShownInMessage does, and the empty key as "" so that it is seen.
+std::string ShownKey(std::string_view utf8);

@@ -1,5 +1,7 @@
 #include "files/utf8_text.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace {
@@ -73,4 +75,10 @@ TextPosition PositionOf(std::string_view utf8, std::size_t offset)
     const std::size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
     return {static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1,
             CountCodePoints(before.substr(lineStart)) + 1};
+}
+
+QString TextFromUtf8(std::string_view utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }

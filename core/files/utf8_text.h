@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -23,3 +25,7 @@ struct TextPosition {
 };
 
 TextPosition PositionOf(std::string_view utf8, std::size_t offset);
+
+// Well-formed UTF-8 as text with every character kept, a byte order mark at
+// the start too, which QString::fromUtf8 drops: a message must show it.
+QString TextFromUtf8(std::string_view utf8);

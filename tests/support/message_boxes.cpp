@@ -18,9 +18,13 @@ std::string DescribeBox(const MessageBoxRequest& box)
 {
     QString text = box.text;
     text.replace(QLatin1Char('\r'), QStringLiteral("<CR>")).replace(QLatin1Char('\n'), QStringLiteral("<LF>"));
-    return "[" + box.title.toStdString() + "] \"" + text.toStdString() + "\" icon " + enumText("Icon", box.icon) +
-           ", buttons " + enumText("StandardButtons", box.buttons.toInt()) + ", default " +
-           enumText("StandardButtons", box.defaultButton);
+    std::string described = "[" + box.title.toStdString() + "] \"" + text.toStdString() + "\" icon " +
+                            enumText("Icon", box.icon) + ", buttons " +
+                            enumText("StandardButtons", box.buttons.toInt()) + ", default " +
+                            enumText("StandardButtons", box.defaultButton);
+    for (const auto& [button, words] : box.buttonTexts)
+        described += ", " + enumText("StandardButtons", button) + " reads \"" + words.toStdString() + '"';
+    return described;
 }
 
 std::vector<std::string> DescribeBoxes(const std::vector<MessageBoxRequest>& boxes)

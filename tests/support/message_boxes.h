@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// A message box as one line (title, text, icon, buttons, default), so tests
+// A message box as one line (title, text, icon, buttons, default, the
+// buttons' own words), so tests
 // compare whole boxes and a mismatch shows every field.
 std::string DescribeBox(const MessageBoxRequest& box);
 std::vector<std::string> DescribeBoxes(const std::vector<MessageBoxRequest>& boxes);
