@@ -67,8 +67,11 @@ QString undrawableRecord(const QByteArray& input, const Composition& composition
         .arg(entry.record.Style == Vertical ? QStringLiteral("height") : QStringLiteral("width"));
 }
 
+// A folder that could not take a new file is named instead of the file.
 QString writeFailure(const FileWriteError& error)
 {
+    if (!error.folder().isEmpty())
+        return error.cause();
     return error.path() + QStringLiteral(": ") +
            (error.reason().isEmpty() ? QStringLiteral("cannot be written") : error.reason());
 }

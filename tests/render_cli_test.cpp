@@ -13,6 +13,7 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -641,6 +643,91 @@ INSTANTIATE_TEST_SUITE_P(Disks, WritesThatFail,
                          ::testing::Values(DiskFailure{"full", false, "No space left on device"},
                                            DiskFailure{"read only", true, "Read-only file system"}),
                          NamedAfterCase);
+
+// A folder that takes no new file is named, not the file, which may well be
+// writable itself.
+TEST_F(RenderProgram, AFolderThatTakesNoNewFileIsNamed)
+{
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    const QByteArray disk = path("disk");
+    ASSERT_EQ(::mkdir(disk.constData(), 0755), 0);
+    TmpfsMount mount(QFile::decodeName(disk), "size=64k");
+    if (!mount.mounted()) {
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << mount.failure() << "); that needs root";
+    }
+    ASSERT_TRUE(mount.remountReadOnly());
+    const NativeResult result = run({"-o", "disk/new.bmp", input});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError, "veltrane-render: cannot create a file in disk/: Read-only file system\n");
+    EXPECT_EQ(treeOf(disk), Tree{}) << describe(treeOf(disk));
+}
+
+// Root writes anywhere, so the read-only folder is tried as nobody.
+TEST_F(RenderProgram, AFolderThisUserMayNotWriteIntoIsNamed)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty()) {
+        GTEST_SKIP() << "needs root and setpriv to run as nobody";
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    ASSERT_EQ(::mkdir(path("ro").constData(), 0755), 0);
+    write("ro/pic.bmp", "old picture");
+    ASSERT_EQ(::chmod(path("ro/pic.bmp").constData(), 0666), 0);
+    NativeRun how;
+    how.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", VELTRANE_RENDER_PROGRAM, "-o", "ro/pic.bmp",
+                     input};
+    how.workingFolder = QFile::encodeName(folder_.path());
+    const NativeResult result = runNative(QFile::encodeName(setpriv).constData(), how);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError, "veltrane-render: cannot create a file in ro/: Permission denied\n");
+    EXPECT_EQ(treeOf(path("ro")), (Tree{{"pic.bmp", "old picture"}})) << describe(treeOf(path("ro")));
+}
+
+// Under strace: the picture is synced before it takes its name and its
+// folder after, so that a picture reported written survives a power cut.
+TEST_F(RenderProgram, SyncsThePictureAndThenItsFolder)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    write("pic.bmp", "old picture");
+    NativeRun how;
+    how.arguments = {"-f", "-o", path("trace"), "-e", "trace=fsync,fdatasync,syncfs,sync,rename,renameat,renameat2",
+                     VELTRANE_RENDER_PROGRAM, "-o", "pic.bmp", input};
+    how.workingFolder = QFile::encodeName(folder_.path());
+    const NativeResult result = runNative(QFile::encodeName(strace).constData(), how);
+    if (result.exitCode != 0 && result.standardError.contains("ptrace")) {
+        GTEST_SKIP() << "ptrace is not allowed here: " << result.standardError.toStdString();
+    }
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(readBytes(path("pic.bmp")), expectedPicture());
+    // "1234  renameat(3, ".veltrane-x", 3, "pic.bmp") = 0" and the like.
+    QStringList calls;
+    for (const QByteArray& line : readBytes(path("trace")).split('\n')) {
+        const QString call = QString::fromUtf8(line).section(QLatin1Char(' '), 1).trimmed();
+        if (!call.isEmpty() && !call.startsWith(QLatin1String("+++")))
+            calls << call;
+    }
+    static const QRegularExpression rename(QStringLiteral(R"(^renameat2?\((\d+), "[^"]+", (\d+), "pic\.bmp".*= 0$)"));
+    static const QRegularExpression sync(QStringLiteral(R"(^fsync\((\d+)\)\s*= 0$)"));
+    const auto renamed = std::find_if(calls.cbegin(), calls.cend(), [](const QString& call) { return rename.match(call).hasMatch(); });
+    ASSERT_NE(renamed, calls.cend()) << calls.join(QLatin1Char('\n')).toStdString();
+    const QString folder = rename.match(*renamed).captured(2);
+    const QStringList before(calls.cbegin(), renamed);
+    const QStringList after(renamed + 1, calls.cend());
+    const QString folderSync = QStringLiteral("fsync(%1) = 0").arg(folder);
+    EXPECT_TRUE(std::any_of(before.cbegin(), before.cend(), [&](const QString& call) {
+        const QRegularExpressionMatch match = sync.match(call);
+        return match.hasMatch() && match.captured(1) != folder;
+    })) << "the picture was not synced before the rename:\n" << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::any_of(after.cbegin(), after.cend(), [&](const QString& call) {
+        return call.simplified() == folderSync;
+    })) << "its folder was not synced after the rename:\n" << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(calls.join(QLatin1Char('\n')).contains(QLatin1String("syncfs")));
+}
 
 // The picture replaces a file as the window's Save does.
 TEST_F(RenderProgram, ReplacesFilesAsTheWindowSaves)
