@@ -1,11 +1,13 @@
 #include "cli/batch_render.h"
 
 #include "cli/picture_output.h"
+#include "cli/stop_signals.h"
 #include "files/atomic_file.h"
 #include "files/composition_file.h"
 #include "files/file_descriptor.h"
 #include "files/message_text.h"
 #include "files/native_name.h"
+#include "files/unfinished_files.h"
 #include "render/render_records.h"
 
 #include <algorithm>
@@ -101,6 +103,19 @@ public:
         std::fflush(stderr);
     }
 
+    // The last line of a batch stopped by a signal, also without progress.
+    // The lock is kept: the program ends next, and no worker's line may
+    // follow this one.
+    void stopped(const char* signal, long long written)
+    {
+        mutex_.lock();
+        if (showProgress_ && written_ + failed_ > 0)
+            std::fputs("\n", stderr);
+        std::fprintf(stderr, "veltrane-render: stopped by %s; %lld of %lld pictures written\n", signal, written,
+                     static_cast<long long>(total_));
+        std::fflush(stderr);
+    }
+
     void close()
     {
         if (!showProgress_)
@@ -163,6 +178,8 @@ bool RenderBatch(const RenderOptions& options, bool showProgress)
     }
     const qsizetype total = options.inputs.size();
     BatchReport report(total, showProgress && total > 1);
+    // Before any worker starts, so that every one of them leaves the signals to it.
+    const StopSignals stop([&](int signal) { report.stopped(StopSignalName(signal), StopSaving()); });
     std::atomic<qsizetype> next{0};
     std::atomic<bool> allWritten{true};
     const auto work = [&] {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -844,6 +845,72 @@ TEST_F(RenderProgram, ProgressCountsFailuresApartAndQuietSilencesIt)
     EXPECT_EQ(quietRun.exitCode, 1);
     EXPECT_EQ(quietRun.standardError, failure);
 }
+
+// A batch stopped by a signal once it has written a picture, shown by its
+// progress or, without progress, by the folder.
+struct StopCase {
+    const char* name;
+    int signal;
+    bool quiet;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StoppedBatch : public RenderProgram, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppedBatch, LeavesOnlyFinishedPicturesAndSaysHowMany)
+{
+    const StopCase& c = GetParam();
+    // PNGs take long enough to encode that the batch is still running when the signal comes.
+    constexpr int Total = 200;
+    QByteArrayList arguments{"-j", "2", "--format", "png", "--outdir", "out"};
+    if (c.quiet)
+        arguments.prepend("-q");
+    for (int i = 0; i < Total; ++i)
+        arguments << write("c" + QByteArray::number(i) + ".veltrane", TwoRecords);
+    NativeRun how;
+    how.arguments = arguments;
+    how.workingFolder = QFile::encodeName(folder_.path());
+    how.standardError = c.quiet ? StandardStream::Captured : StandardStream::Terminal;
+    how.signal = c.signal;
+    static const QRegularExpression progress(QStringLiteral(R"(\d+/200: [1-9]\d* written)"));
+    const QString out = folder_.filePath(QStringLiteral("out"));
+    how.signalWhen = [&](const QByteArray& standardError) {
+        if (!c.quiet)
+            return progress.match(QString::fromUtf8(standardError)).hasMatch();
+        return !QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty();
+    };
+    const NativeResult result = run(how);
+
+    EXPECT_EQ(result.endedBy, c.signal) << result.standardError.toStdString();
+    static const QRegularExpression summary(QStringLiteral(
+        R"((?:^|\n)veltrane-render: stopped by (SIG[A-Z]+); (\d+) of 200 pictures written\n$)"));
+    const QRegularExpressionMatch said = summary.match(QString::fromUtf8(result.standardError));
+    ASSERT_TRUE(said.hasMatch()) << result.standardError.toStdString();
+    EXPECT_EQ(said.captured(1).toStdString(), c.name);
+    if (!c.quiet) {
+        EXPECT_TRUE(result.standardError.contains(" written, 0 failed\nveltrane-render: stopped by"))
+            << "the progress line was not ended: " << result.standardError.toStdString();
+    }
+    // Only finished pictures, as many as the line says, each a whole PNG of the composition.
+    const QStringList left = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left.size(), said.captured(2).toInt()) << left.join(' ').toStdString();
+    EXPECT_GT(left.size(), 0);
+    EXPECT_LT(left.size(), Total) << "the batch ended before the signal came";
+    const QByteArray picture = expectedPicture(PictureFormat::Png);
+    for (const QString& name : left) {
+        EXPECT_TRUE(name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1Char('.'))) << name.toStdString();
+        EXPECT_TRUE(readBytes(QFile::encodeName(out + QLatin1Char('/') + name)) == picture) << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedBatch,
+                         ::testing::Values(StopCase{"SIGINT", SIGINT, false}, StopCase{"SIGTERM", SIGTERM, true},
+                                           StopCase{"SIGHUP", SIGHUP, true}),
+                         NamedAfterCase);
 
 TEST_F(RenderProgram, HelpAndVersionThatCannotBeWrittenFail)
 {
