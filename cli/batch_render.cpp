@@ -2,6 +2,7 @@
 
 #include "cli/picture_output.h"
 #include "cli/stop_signals.h"
+#include "cli/work_queue.h"
 #include "files/atomic_file.h"
 #include "files/composition_file.h"
 #include "files/file_descriptor.h"
@@ -142,19 +143,30 @@ struct Workspace {
     QByteArray file;
 };
 
-// Returns an empty string when the picture was written, else the one-line
+// Reads, renders and encodes one composition into `workspace`, and names the
+// picture's file in `output`. Returns an empty string, else the one-line
 // reason, which names the file and, for a record that cannot be drawn, the record.
-QString renderOne(const RenderOptions& options, const QByteArray& input, Workspace& workspace)
+QString encodeOne(const RenderOptions& options, const QByteArray& input, Workspace& workspace, QByteArray& output)
 {
     Composition composition;
     try {
         composition = readInput(input);
         RenderComposition(composition, workspace.picture);
-        const QByteArray output = OutputPathFor(options, input);
+        output = OutputPathFor(options, input);
         EncodePicture(workspace.picture, OutputFormat(options, output), workspace.file);
-        WritePictureOutput(output, workspace.file);
     } catch (const RecordNotDrawable& error) {
         return undrawableRecord(input, composition, error.slot());
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+// Returns an empty string when the picture was written, else the one-line reason.
+QString writeOne(const QByteArray& output, const QByteArray& file)
+{
+    try {
+        WritePictureOutput(output, file);
     } catch (const FileWriteError& error) {
         return writeFailure(error);
     } catch (const std::exception& error) {
@@ -162,6 +174,12 @@ QString renderOne(const RenderOptions& options, const QByteArray& input, Workspa
     }
     return {};
 }
+
+// Syncing a file is mostly waiting for the disk. More syncing threads than
+// renderers keep the cores rendering meanwhile and give the disk several
+// syncs at once, which it can take together; many more only contend for the
+// folder (measured in scripts/measure_render.sh).
+constexpr qsizetype SyncingThreadsPerRenderer = 2;
 
 }  // namespace
 
@@ -178,25 +196,39 @@ bool RenderBatch(const RenderOptions& options, bool showProgress)
     }
     const qsizetype total = options.inputs.size();
     BatchReport report(total, showProgress && total > 1);
-    // Before any worker starts, so that every one of them leaves the signals to it.
+    // Before any thread starts, so that every one of them leaves the signals to it.
     const StopSignals stop([&](int signal) { report.stopped(StopSignalName(signal), StopSaving()); });
-    std::atomic<qsizetype> next{0};
     std::atomic<bool> allWritten{true};
-    const auto work = [&] {
-        Workspace workspace;
-        for (qsizetype i = next++; i < total; i = next++) {
-            const QString error = renderOne(options, options.inputs[i], workspace);
-            if (!error.isEmpty())
-                allWritten = false;
-            report.finished(error);
-        }
+    const auto finished = [&](const QString& error) {
+        if (!error.isEmpty())
+            allWritten = false;
+        report.finished(error);
     };
-    const qsizetype threadCount = std::min<qsizetype>(options.jobs, total);
-    std::vector<std::jthread> helpers;
-    for (qsizetype i = 1; i < threadCount; ++i)
-        helpers.emplace_back(work);
-    work();
-    helpers.clear();
+    // A renderer takes a core: more than there are would only take turns on
+    // them, each holding a picture.
+    const qsizetype processors = std::max(1u, std::thread::hardware_concurrency());
+    const qsizetype renderers = std::min({static_cast<qsizetype>(options.jobs), total, processors});
+    {
+        // Each holds at most one picture's bytes, and as many wait for them.
+        WorkQueue writers(static_cast<std::size_t>(std::min(total, renderers * SyncingThreadsPerRenderer)));
+        std::atomic<qsizetype> next{0};
+        const auto render = [&] {
+            Workspace workspace;
+            for (qsizetype i = next++; i < total; i = next++) {
+                QByteArray output;
+                if (const QString error = encodeOne(options, options.inputs[i], workspace, output); !error.isEmpty()) {
+                    finished(error);
+                    continue;
+                }
+                writers.run([&finished, output, file = std::move(workspace.file)] { finished(writeOne(output, file)); });
+            }
+        };
+        std::vector<std::jthread> helpers;
+        for (qsizetype i = 1; i < renderers; ++i)
+            helpers.emplace_back(render);
+        render();
+        // The renderers end first, then the writers write what is left.
+    }
     report.close();
     return allWritten;
 }

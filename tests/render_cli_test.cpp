@@ -846,6 +846,24 @@ TEST_F(RenderProgram, ProgressCountsFailuresApartAndQuietSilencesIt)
     EXPECT_EQ(quietRun.standardError, failure);
 }
 
+// -j asks for at most so many at a time: a batch starts no more renderers
+// than there are cores and holds a bounded number of pictures, however large
+// the number asked for.
+TEST_F(RenderProgram, ManyJobsHoldBoundedMemory)
+{
+    constexpr int Compositions = 400;
+    QByteArrayList arguments{"-q", "-j", QByteArray::number(Compositions), "--format", "png", "--outdir", "out"};
+    for (int i = 0; i < Compositions; ++i)
+        arguments << write("c" + QByteArray::number(i) + ".veltrane", TwoRecords);
+    const NativeResult result = run(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(QDir(folder_.filePath(QStringLiteral("out"))).entryList(QDir::Files).size(), Compositions);
+    // A renderer's picture and encoder, and a few files waiting to be synced,
+    // per core, over the program itself; one worker per composition held 150 MB here.
+    const long processors = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_LT(result.peakMemoryKiB, (24 + 4 * processors) * 1024) << "KiB at the peak";
+}
+
 // A batch stopped by a signal once it has written a picture, shown by its
 // progress or, without progress, by the folder.
 struct StopCase {

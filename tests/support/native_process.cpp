@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -160,7 +161,9 @@ NativeResult runNative(const char* program, const NativeRun& run)
     if (spawned == 0) {
         readAll(output, error, result, child, run);
         int status = 0;
-        ::waitpid(child, &status, 0);
+        struct rusage usage {};
+        ::wait4(child, &status, 0, &usage);
+        result.peakMemoryKiB = usage.ru_maxrss;
         if (WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
         if (WIFSIGNALED(status))

@@ -31,6 +31,7 @@ struct NativeRun {
 struct NativeResult {
     int exitCode = -1;  // -1 when the program did not exit by itself within the time allowed
     int endedBy = 0;    // the signal that ended it, or 0
+    long peakMemoryKiB = 0;  // the most memory it held at once (its resident set)
     QByteArray standardOutput;
     QByteArray standardError;
 };
