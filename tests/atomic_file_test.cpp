@@ -1,4 +1,5 @@
 #include "files/atomic_file.h"
+#include "files/unfinished_files.h"
 #include "support/disk_files.h"
 #include "support/test_names.h"
 #include "support/tmpfs_mount.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -17,6 +19,7 @@
 #include <acl/libacl.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +251,39 @@ TEST_P(AtomicFileKeeps, TheOldFilesModeAclAndAttributes)
 }
 
 INSTANTIATE_TEST_SUITE_P(AtomicFile, AtomicFileKeeps, ::testing::ValuesIn(KeptCases), NamedAfterCase);
+
+// A stop removes the temporaries that have names, keeps what took its name
+// before and lets nothing be made or take its name after. In a process of
+// its own, since a stop lasts for the rest of the program.
+TEST(UnfinishedFiles, AStopRemovesNamedTemporariesAndPlacesNoMore)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const int folder = ::open(QFile::encodeName(root.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const auto make = [folder](const char* name) {
+        return CreateTemporary(folder, name, [=] { return ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0600); });
+    };
+    const auto place = [folder](const char* name, const char* target) {
+        return PlaceTemporary(folder, name, [=] { return ::renameat(folder, name, folder, target) == 0; });
+    };
+    const auto exists = [folder](const char* name) { return ::faccessat(folder, name, F_OK, 0) == 0; };
+    EXPECT_EXIT(
+        {
+            const bool made = make(".unfinished") >= 0 && make(".finished") >= 0 && place(".finished", "done.bmp");
+            const long long placed = StopSaving();
+            const bool placedAfter = place(".unfinished", "late.bmp");
+            const int placeError = errno;
+            const bool madeAfter = make(".later") >= 0;
+            const int makeError = errno;
+            const bool right = made && placed == 1 && !placedAfter && placeError == ECANCELED && !madeAfter &&
+                               makeError == ECANCELED && exists("done.bmp") && !exists(".unfinished") &&
+                               !exists("late.bmp") && !exists(".later");
+            std::_Exit(right ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::close(folder);
+}
 
 // A folder that takes no new file is named, not the file, which may well be
 // writable itself; the error still carries the file's name for the window's Save.
