@@ -851,6 +851,9 @@ TEST_F(RenderProgram, ProgressCountsFailuresApartAndQuietSilencesIt)
 // the number asked for.
 TEST_F(RenderProgram, ManyJobsHoldBoundedMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow and quarantine memory would be measured too";
+#endif
     constexpr int Compositions = 400;
     QByteArrayList arguments{"-q", "-j", QByteArray::number(Compositions), "--format", "png", "--outdir", "out"};
     for (int i = 0; i < Compositions; ++i)

@@ -21,10 +21,15 @@ namespace {
 
 using Kind = FileWriteError::Kind;
 
+QString cannotCreateIn(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("cannot create a file in %1: %2").arg(folder, reason);
+}
+
 QString describe(Kind kind, const QString& path, const QString& reason, const QString& folder)
 {
     if (!folder.isEmpty())
-        return MessageText(QStringLiteral("cannot create a file in %1: %2").arg(folder, reason));
+        return MessageText(cannotCreateIn(folder, reason));
     const QString what = kind == Kind::CannotCreate ? QStringLiteral("cannot create %1")
                                                     : QStringLiteral("cannot write %1");
     // The name may come from outside; its control characters are shown as escapes.
@@ -253,9 +258,7 @@ FileWriteError::FileWriteError(Kind kind, const QString& path, const QString& re
 
 QString FileWriteError::cause() const
 {
-    if (folder_.isEmpty())
-        return reason_;
-    return QStringLiteral("cannot create a file in %1: %2").arg(folder_, reason_);
+    return folder_.isEmpty() ? reason_ : cannotCreateIn(folder_, reason_);
 }
 
 void WriteAllBytes(int descriptor, std::span<const char> bytes, const QString& shownName)
