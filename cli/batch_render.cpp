@@ -143,6 +143,30 @@ struct Workspace {
     QByteArray file;
 };
 
+// The encoded files' buffers, handed back once written, for the same reason.
+class SpareFiles {
+public:
+    QByteArray take()
+    {
+        const std::lock_guard lock(mutex_);
+        if (spare_.empty())
+            return {};
+        QByteArray file = std::move(spare_.back());
+        spare_.pop_back();
+        return file;
+    }
+
+    void giveBack(QByteArray file)
+    {
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(file));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<QByteArray> spare_;
+};
+
 // Reads, renders and encodes one composition into `workspace`, and names the
 // picture's file in `output`. Returns an empty string, else the one-line
 // reason, which names the file and, for a record that cannot be drawn, the record.
@@ -209,6 +233,7 @@ bool RenderBatch(const RenderOptions& options, bool showProgress)
     const qsizetype processors = std::max(1u, std::thread::hardware_concurrency());
     const qsizetype renderers = std::min({static_cast<qsizetype>(options.jobs), total, processors});
     {
+        SpareFiles spares;
         // Each holds at most one picture's bytes, and as many wait for them.
         WorkQueue writers(static_cast<std::size_t>(std::min(total, renderers * SyncingThreadsPerRenderer)));
         std::atomic<qsizetype> next{0};
@@ -216,11 +241,15 @@ bool RenderBatch(const RenderOptions& options, bool showProgress)
             Workspace workspace;
             for (qsizetype i = next++; i < total; i = next++) {
                 QByteArray output;
+                workspace.file = spares.take();
                 if (const QString error = encodeOne(options, options.inputs[i], workspace, output); !error.isEmpty()) {
                     finished(error);
                     continue;
                 }
-                writers.run([&finished, output, file = std::move(workspace.file)] { finished(writeOne(output, file)); });
+                writers.run([&, output, file = std::move(workspace.file)]() mutable {
+                    finished(writeOne(output, file));
+                    spares.giveBack(std::move(file));
+                });
             }
         };
         std::vector<std::jthread> helpers;

@@ -14,31 +14,31 @@ WorkQueue::~WorkQueue()
         const std::lock_guard lock(mutex_);
         closing_ = true;
     }
-    changed_.notify_all();
+    taskWaiting_.notify_all();
     threads_.clear();
 }
 
 void WorkQueue::run(std::function<void()> task)
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.size() < limit_; });
+    roomMade_.wait(lock, [this] { return waiting_.size() < limit_; });
     waiting_.push_back(std::move(task));
     lock.unlock();
-    changed_.notify_all();
+    taskWaiting_.notify_one();
 }
 
 void WorkQueue::work()
 {
     while (true) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+        taskWaiting_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
         if (waiting_.empty())
             return;
         const std::function<void()> task = std::move(waiting_.front());
         waiting_.pop_front();
         lock.unlock();
         // A producer may be waiting for the room this made.
-        changed_.notify_all();
+        roomMade_.notify_one();
         task();
     }
 }

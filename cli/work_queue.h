@@ -25,7 +25,8 @@ private:
     void work();
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable taskWaiting_;  // for the threads
+    std::condition_variable roomMade_;     // for the producers
     std::deque<std::function<void()>> waiting_;
     std::size_t limit_;
     bool closing_ = false;
