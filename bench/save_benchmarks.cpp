@@ -1,8 +1,9 @@
 // The batch writer: one 500 x 500 BMP saved as every picture of a batch is,
-// synced before its rename and its folder after, on 1 to nproc threads at
-// once, each into a file of its own in the working folder (the build folder:
-// a real disk, which a tmpfs would not be). Files per second is the figure;
-// the disk's synced write speed bounds it.
+// synced before its rename and its folder after, on 1, 2, 4, ... nproc
+// threads at once, each into a file of its own in the working folder (the
+// build folder: a real disk, which a tmpfs would not be). Files per second is
+// the figure; the disk's synced write speed bounds it. Pinned to one
+// processor by bench.sh, it shows how many syncs one core keeps going at once.
 #include "files/atomic_file.h"
 #include "files/picture_file.h"
 #include "graphics/picture.h"
@@ -35,8 +36,11 @@ void BM_SaveBitmap(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
+// A fixed number of files per thread: each second of it writes some 250 MB
+// to the disk.
 BENCHMARK(BM_SaveBitmap)
-    ->DenseThreadRange(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 1)
+    ->ThreadRange(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Iterations(20)
     ->UseRealTime();
 
 }  // namespace
