@@ -49,6 +49,9 @@ StopSignals::StopSignals(std::function<void(int)> onStop)
     finished_ = ::eventfd(0, EFD_CLOEXEC);
     if (signals_ >= 0 && finished_ >= 0)
         watcher_ = std::jthread([this, onStop = std::move(onStop)] { watch(onStop); });
+    else
+        // Without a watcher the signals end the program as they did before.
+        ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 StopSignals::~StopSignals()
