@@ -31,8 +31,7 @@ QString WindowErrorText(const std::exception& error)
 
 std::runtime_error WriteFailure(const QString& sentence, const FileWriteError& error)
 {
-    const QString cause =
-        error.reason().isEmpty() ? QStringLiteral("the file could not be written") : error.reason();
+    const QString cause = error.reason().isEmpty() ? QStringLiteral("the file could not be written") : error.cause();
     return std::runtime_error(
         sentence.arg(MessageText(QDir::toNativeSeparators(error.path())), MessageText(cause)).toStdString());
 }

@@ -1,11 +1,14 @@
 #include "cli/batch_render.h"
 
 #include "cli/picture_output.h"
+#include "cli/stop_signals.h"
+#include "cli/work_queue.h"
 #include "files/atomic_file.h"
 #include "files/composition_file.h"
 #include "files/file_descriptor.h"
 #include "files/message_text.h"
 #include "files/native_name.h"
+#include "files/unfinished_files.h"
 #include "render/render_records.h"
 
 #include <algorithm>
@@ -67,8 +70,11 @@ QString undrawableRecord(const QByteArray& input, const Composition& composition
         .arg(entry.record.Style == Vertical ? QStringLiteral("height") : QStringLiteral("width"));
 }
 
+// A folder that could not take a new file is named instead of the file.
 QString writeFailure(const FileWriteError& error)
 {
+    if (!error.folder().isEmpty())
+        return error.cause();
     return error.path() + QStringLiteral(": ") +
            (error.reason().isEmpty() ? QStringLiteral("cannot be written") : error.reason());
 }
@@ -98,6 +104,19 @@ public:
         std::fflush(stderr);
     }
 
+    // The last line of a batch stopped by a signal, also without progress.
+    // The lock is kept: the program ends next, and no worker's line may
+    // follow this one.
+    void stopped(const char* signal, long long written)
+    {
+        mutex_.lock();
+        if (showProgress_ && written_ + failed_ > 0)
+            std::fputs("\n", stderr);
+        std::fprintf(stderr, "veltrane-render: stopped by %s; %lld of %lld pictures written\n", signal, written,
+                     static_cast<long long>(total_));
+        std::fflush(stderr);
+    }
+
     void close()
     {
         if (!showProgress_)
@@ -124,19 +143,54 @@ struct Workspace {
     QByteArray file;
 };
 
-// Returns an empty string when the picture was written, else the one-line
+// The encoded files' buffers, handed back once written, for the same reason.
+class SpareFiles {
+public:
+    QByteArray take()
+    {
+        const std::lock_guard lock(mutex_);
+        if (spare_.empty())
+            return {};
+        QByteArray file = std::move(spare_.back());
+        spare_.pop_back();
+        return file;
+    }
+
+    void giveBack(QByteArray file)
+    {
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(file));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<QByteArray> spare_;
+};
+
+// Reads, renders and encodes one composition into `workspace`, and names the
+// picture's file in `output`. Returns an empty string, else the one-line
 // reason, which names the file and, for a record that cannot be drawn, the record.
-QString renderOne(const RenderOptions& options, const QByteArray& input, Workspace& workspace)
+QString encodeOne(const RenderOptions& options, const QByteArray& input, Workspace& workspace, QByteArray& output)
 {
     Composition composition;
     try {
         composition = readInput(input);
         RenderComposition(composition, workspace.picture);
-        const QByteArray output = OutputPathFor(options, input);
+        output = OutputPathFor(options, input);
         EncodePicture(workspace.picture, OutputFormat(options, output), workspace.file);
-        WritePictureOutput(output, workspace.file);
     } catch (const RecordNotDrawable& error) {
         return undrawableRecord(input, composition, error.slot());
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+// Returns an empty string when the picture was written, else the one-line reason.
+QString writeOne(const QByteArray& output, const QByteArray& file)
+{
+    try {
+        WritePictureOutput(output, file);
     } catch (const FileWriteError& error) {
         return writeFailure(error);
     } catch (const std::exception& error) {
@@ -144,6 +198,12 @@ QString renderOne(const RenderOptions& options, const QByteArray& input, Workspa
     }
     return {};
 }
+
+// Syncing a file is mostly waiting for the disk. More syncing threads than
+// renderers keep the cores rendering meanwhile and give the disk several
+// syncs at once, which it can take together; many more only contend for the
+// folder (measured in scripts/measure_render.sh).
+constexpr qsizetype SyncingThreadsPerRenderer = 2;
 
 }  // namespace
 
@@ -160,23 +220,44 @@ bool RenderBatch(const RenderOptions& options, bool showProgress)
     }
     const qsizetype total = options.inputs.size();
     BatchReport report(total, showProgress && total > 1);
-    std::atomic<qsizetype> next{0};
+    // Before any thread starts, so that every one of them leaves the signals to it.
+    const StopSignals stop([&](int signal) { report.stopped(StopSignalName(signal), StopSaving()); });
     std::atomic<bool> allWritten{true};
-    const auto work = [&] {
-        Workspace workspace;
-        for (qsizetype i = next++; i < total; i = next++) {
-            const QString error = renderOne(options, options.inputs[i], workspace);
-            if (!error.isEmpty())
-                allWritten = false;
-            report.finished(error);
-        }
+    const auto finished = [&](const QString& error) {
+        if (!error.isEmpty())
+            allWritten = false;
+        report.finished(error);
     };
-    const qsizetype threadCount = std::min<qsizetype>(options.jobs, total);
-    std::vector<std::jthread> helpers;
-    for (qsizetype i = 1; i < threadCount; ++i)
-        helpers.emplace_back(work);
-    work();
-    helpers.clear();
+    // A renderer takes a core: more than there are would only take turns on
+    // them, each holding a picture.
+    const qsizetype processors = std::max(1u, std::thread::hardware_concurrency());
+    const qsizetype renderers = std::min({static_cast<qsizetype>(options.jobs), total, processors});
+    {
+        SpareFiles spares;
+        // Each holds at most one picture's bytes, and as many wait for them.
+        WorkQueue writers(static_cast<std::size_t>(std::min(total, renderers * SyncingThreadsPerRenderer)));
+        std::atomic<qsizetype> next{0};
+        const auto render = [&] {
+            Workspace workspace;
+            for (qsizetype i = next++; i < total; i = next++) {
+                QByteArray output;
+                workspace.file = spares.take();
+                if (const QString error = encodeOne(options, options.inputs[i], workspace, output); !error.isEmpty()) {
+                    finished(error);
+                    continue;
+                }
+                writers.run([&, output, file = std::move(workspace.file)]() mutable {
+                    finished(writeOne(output, file));
+                    spares.giveBack(std::move(file));
+                });
+            }
+        };
+        std::vector<std::jthread> helpers;
+        for (qsizetype i = 1; i < renderers; ++i)
+            helpers.emplace_back(render);
+        render();
+        // The renderers end first, then the writers write what is left.
+    }
     report.close();
     return allWritten;
 }

@@ -4,14 +4,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config libpng-dev
+  build-essential cmake ninja-build pkg-config libpng-dev libacl1-dev libattr1-dev
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   fonts-liberation
   xvfb xdotool x11-utils xclip imagemagick python3-pil python3-jsonschema pngcheck openbox
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
   libsm-dev
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-14-dev valgrind strace
   dpkg-dev desktop-file-utils
   appstream bash-completion zsh groff-base man-db
 )

@@ -137,3 +137,50 @@ awk -v n="$batch_size" -v cores="$cores" \
   printf row, "empty composition, start to file written", empty, im, empty / im, empty_cpu, im_cpu,
     empty_cpu / im_cpu, ""
 }'
+
+# --- Batch scaling ----------------------------------------------------------
+# A BMP batch of $scaling_size copies of the benchmark composition on 1, 2, ...
+# nproc cores (taskset, with -j the same number), the core counts taking turns
+# round by round. Each picture is synced before it takes its name and its
+# folder after, so on a disk the batch can go no faster than the device takes
+# synced writes: the device is named, and its synced write speed (dd with
+# conv=fsync, of as many bytes as the batch writes) is given beside it.
+# Usage: SCALING_ROUNDS=3 SCALING_CORES="1 2 4 8 15" scripts/measure_render.sh
+measure_batch_scaling() {
+  local size=${SCALING_SIZE:-300} rounds=${SCALING_ROUNDS:-3}
+  local counts=${SCALING_CORES:-$(seq -s ' ' 1 "$cores")}
+  local folder=$work/scaling
+  mkdir -p "$folder/in"
+  for i in $(seq -w "$size"); do
+    cp "$composition" "$folder/in/picture-$i.veltrane"
+  done
+  local source
+  source=$(df --output=source,fstype "$folder" | tail -1)
+  echo
+  echo "Batch scaling: $size BMPs, $rounds turns per core count, written to $source"
+  local bytes=$((size * 750054))
+  local dd_line
+  dd_line=$(dd if=/dev/zero of="$folder/dd" bs=1M count=$((bytes / 1048576)) conv=fsync 2>&1 | tail -1)
+  rm -f "$folder/dd"
+  echo "  the device's synced writes (dd conv=fsync, same bytes): ${dd_line##*, }"
+  declare -A runs=()
+  for _ in $(seq "$rounds"); do
+    for n in $counts; do
+      rm -rf "$folder/out" && mkdir "$folder/out"
+      runs[$n]+="$(time_run taskset -c "0-$((n - 1))" "$renderer" -q -j "$n" --outdir "$folder/out" "$folder"/in/*.veltrane)"$'\n'
+    done
+  done
+  [[ $(find "$folder/out" -name '*.bmp' | wc -l) == "$size" ]] ||
+    { echo "the batch did not write $size pictures" >&2; exit 1; }
+  local one_wall
+  one_wall=$(median 1 <<<"${runs[1]%$'\n'}")
+  printf '  %5s %10s %10s %9s %12s\n' cores "wall ms" "CPU ms" speed-up "target"
+  for n in $counts; do
+    local wall cpu
+    wall=$(median 1 <<<"${runs[$n]%$'\n'}")
+    cpu=$(median 2 <<<"${runs[$n]%$'\n'}")
+    awk -v n="$n" -v wall="$wall" -v cpu="$cpu" -v one="$one_wall" \
+      'BEGIN { printf "  %5d %10.1f %10.1f %9.2f %12s\n", n, wall, cpu, one / wall, sprintf("at least %.1f", 0.6 * n) }'
+  done
+}
+measure_batch_scaling

@@ -364,7 +364,8 @@ enum class DiskFault { ReadOnly, Full };
 struct SaveFailure {
     const char* name;
     DiskFault fault;
-    const char* message;  // %1 is the path
+    const char* message;  // %1 is the path, %2 its folder
+    bool newFile = false;  // saved under a name the disk does not hold yet
 };
 
 void PrintTo(const SaveFailure& failure, std::ostream* out)
@@ -382,9 +383,9 @@ TEST_P(SavingFails, TheOldFileStaysAndNothingIsAttached)
     if (!mount.mounted()) {
         GTEST_SKIP() << "cannot mount a tmpfs here (" << mount.failure() << "); that needs root";
     }
-    const QString target = disk + QStringLiteral("/old.veltrane");
+    const QString target = disk + (GetParam().newFile ? QStringLiteral("/new.veltrane") : QStringLiteral("/old.veltrane"));
     const QByteArray old = FormatComposition(Scenery);
-    writeFile(target, old);
+    writeFile(disk + QStringLiteral("/old.veltrane"), old);
     if (GetParam().fault == DiskFault::ReadOnly) {
         ASSERT_TRUE(mount.remountReadOnly());
     } else {
@@ -400,10 +401,12 @@ TEST_P(SavingFails, TheOldFileStaysAndNothingIsAttached)
     saveWithKeys(target);
 
     QString message = QString::fromUtf8(GetParam().message);
-    if (message.contains(QStringLiteral("%1")))
+    if (message.contains(QStringLiteral("%2")))
+        message = message.arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(disk));
+    else if (message.contains(QStringLiteral("%1")))
         message = message.arg(QDir::toNativeSeparators(target));
     EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({ErrorBox(message)}));
-    EXPECT_EQ(contentsOf(target), old);
+    EXPECT_EQ(contentsOf(disk + QStringLiteral("/old.veltrane")), old);
     const QStringList left = QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(left, GetParam().fault == DiskFault::ReadOnly ? QStringList{QStringLiteral("old.veltrane")}
                                                             : (QStringList{QStringLiteral("filler"),
@@ -416,7 +419,11 @@ INSTANTIATE_TEST_SUITE_P(Disks, SavingFails,
                          ::testing::Values(SaveFailure{"read-only", DiskFault::ReadOnly,
                                                        "The composition could not be saved as %1: Read-only file system."},
                                            SaveFailure{"full", DiskFault::Full,
-                                                       "The composition could not be saved as %1: No space left on device."}));
+                                                       "The composition could not be saved as %1: No space left on device."},
+                                           SaveFailure{"read-only, a new name", DiskFault::ReadOnly,
+                                                       "The composition could not be saved as %1: cannot create a file "
+                                                       "in %2/: Read-only file system.",
+                                                       true}));
 
 // How the composition question is answered when the window closes.
 struct CloseCase {

@@ -252,17 +252,23 @@ TEST_F(PictureOut, AFailedExportKeepsTheOldFileAndSaysWhy)
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     ASSERT_TRUE(mount.remountReadOnly());
 
-    for (const QString& file : {target, pipe}) {
+    // A new name on the read-only disk: the folder takes no new file.
+    const QString newFile = disk + QStringLiteral("/new.png");
+    for (const QString& file : {target, pipe, newFile}) {
         dialogs.fileAnswers.push_back(file);
         dialogs.messageAnswers.push_back(QMessageBox::Ok);
         press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), form->Button3);
     }
-    ASSERT_EQ(dialogs.messages.size(), 2u);
+    ASSERT_EQ(dialogs.messages.size(), 3u);
     EXPECT_EQ(DescribeBox(dialogs.messages[0]),
               DescribeBox(ErrorBox(
                   QStringLiteral("The picture could not be exported as %1: Read-only file system.").arg(target))));
     EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("The picture could not be exported as %1: ").arg(pipe)))
         << dialogs.messages[1].text.toStdString();
+    EXPECT_EQ(DescribeBox(dialogs.messages[2]),
+              DescribeBox(ErrorBox(QStringLiteral("The picture could not be exported as %1: cannot create a file in "
+                                                  "%2/: Read-only file system.")
+                                       .arg(newFile, disk))));
     EXPECT_EQ(contentsOf(target), QByteArray("an old picture"));
     struct stat node {};
     ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &node), 0);

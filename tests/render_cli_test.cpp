@@ -13,16 +13,19 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -657,6 +660,91 @@ INSTANTIATE_TEST_SUITE_P(Disks, WritesThatFail,
                                            DiskFailure{"read only", true, "Read-only file system"}),
                          NamedAfterCase);
 
+// A folder that takes no new file is named, not the file, which may well be
+// writable itself.
+TEST_F(RenderProgram, AFolderThatTakesNoNewFileIsNamed)
+{
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    const QByteArray disk = path("disk");
+    ASSERT_EQ(::mkdir(disk.constData(), 0755), 0);
+    TmpfsMount mount(QFile::decodeName(disk), "size=64k");
+    if (!mount.mounted()) {
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << mount.failure() << "); that needs root";
+    }
+    ASSERT_TRUE(mount.remountReadOnly());
+    const NativeResult result = run({"-o", "disk/new.bmp", input});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError, "veltrane-render: cannot create a file in disk/: Read-only file system\n");
+    EXPECT_EQ(treeOf(disk), Tree{}) << describe(treeOf(disk));
+}
+
+// Root writes anywhere, so the read-only folder is tried as nobody.
+TEST_F(RenderProgram, AFolderThisUserMayNotWriteIntoIsNamed)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty()) {
+        GTEST_SKIP() << "needs root and setpriv to run as nobody";
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    ASSERT_EQ(::mkdir(path("ro").constData(), 0755), 0);
+    write("ro/pic.bmp", "old picture");
+    ASSERT_EQ(::chmod(path("ro/pic.bmp").constData(), 0666), 0);
+    NativeRun how;
+    how.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", VELTRANE_RENDER_PROGRAM, "-o", "ro/pic.bmp",
+                     input};
+    how.workingFolder = QFile::encodeName(folder_.path());
+    const NativeResult result = runNative(QFile::encodeName(setpriv).constData(), how);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError, "veltrane-render: cannot create a file in ro/: Permission denied\n");
+    EXPECT_EQ(treeOf(path("ro")), (Tree{{"pic.bmp", "old picture"}})) << describe(treeOf(path("ro")));
+}
+
+// Under strace: the picture is synced before it takes its name and its
+// folder after, so that a picture reported written survives a power cut.
+TEST_F(RenderProgram, SyncsThePictureAndThenItsFolder)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const QByteArray input = write("a.veltrane", TwoRecords);
+    write("pic.bmp", "old picture");
+    NativeRun how;
+    how.arguments = {"-f", "-o", path("trace"), "-e", "trace=fsync,fdatasync,syncfs,sync,rename,renameat,renameat2",
+                     VELTRANE_RENDER_PROGRAM, "-o", "pic.bmp", input};
+    how.workingFolder = QFile::encodeName(folder_.path());
+    const NativeResult result = runNative(QFile::encodeName(strace).constData(), how);
+    if (result.exitCode != 0 && result.standardError.contains("ptrace")) {
+        GTEST_SKIP() << "ptrace is not allowed here: " << result.standardError.toStdString();
+    }
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(readBytes(path("pic.bmp")), expectedPicture());
+    // "1234  renameat(3, ".veltrane-x", 3, "pic.bmp") = 0" and the like.
+    QStringList calls;
+    for (const QByteArray& line : readBytes(path("trace")).split('\n')) {
+        const QString call = QString::fromUtf8(line).section(QLatin1Char(' '), 1).trimmed();
+        if (!call.isEmpty() && !call.startsWith(QLatin1String("+++")))
+            calls << call;
+    }
+    static const QRegularExpression rename(QStringLiteral(R"(^renameat2?\((\d+), "[^"]+", (\d+), "pic\.bmp".*= 0$)"));
+    static const QRegularExpression sync(QStringLiteral(R"(^fsync\((\d+)\)\s*= 0$)"));
+    const auto renamed = std::find_if(calls.cbegin(), calls.cend(), [](const QString& call) { return rename.match(call).hasMatch(); });
+    ASSERT_NE(renamed, calls.cend()) << calls.join(QLatin1Char('\n')).toStdString();
+    const QString folder = rename.match(*renamed).captured(2);
+    const QStringList before(calls.cbegin(), renamed);
+    const QStringList after(renamed + 1, calls.cend());
+    const QString folderSync = QStringLiteral("fsync(%1) = 0").arg(folder);
+    EXPECT_TRUE(std::any_of(before.cbegin(), before.cend(), [&](const QString& call) {
+        const QRegularExpressionMatch match = sync.match(call);
+        return match.hasMatch() && match.captured(1) != folder;
+    })) << "the picture was not synced before the rename:\n" << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::any_of(after.cbegin(), after.cend(), [&](const QString& call) {
+        return call.simplified() == folderSync;
+    })) << "its folder was not synced after the rename:\n" << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(calls.join(QLatin1Char('\n')).contains(QLatin1String("syncfs")));
+}
+
 // The picture replaces a file as the window's Save does.
 TEST_F(RenderProgram, ReplacesFilesAsTheWindowSaves)
 {
@@ -772,6 +860,93 @@ TEST_F(RenderProgram, ProgressCountsFailuresApartAndQuietSilencesIt)
     EXPECT_EQ(quietRun.exitCode, 1);
     EXPECT_EQ(quietRun.standardError, failure);
 }
+
+// -j asks for at most so many at a time: a batch starts no more renderers
+// than there are cores and holds a bounded number of pictures, however large
+// the number asked for.
+TEST_F(RenderProgram, ManyJobsHoldBoundedMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow and quarantine memory would be measured too";
+#endif
+    constexpr int Compositions = 400;
+    QByteArrayList arguments{"-q", "-j", QByteArray::number(Compositions), "--format", "png", "--outdir", "out"};
+    for (int i = 0; i < Compositions; ++i)
+        arguments << write("c" + QByteArray::number(i) + ".veltrane", TwoRecords);
+    const NativeResult result = run(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(QDir(folder_.filePath(QStringLiteral("out"))).entryList(QDir::Files).size(), Compositions);
+    // A renderer's picture and encoder, and a few files waiting to be synced,
+    // per core, over the program itself; one worker per composition held 150 MB here.
+    const long processors = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_LT(result.peakMemoryKiB, (24 + 4 * processors) * 1024) << "KiB at the peak";
+}
+
+// A batch stopped by a signal once it has written a picture, shown by its
+// progress or, without progress, by the folder.
+struct StopCase {
+    const char* name;
+    int signal;
+    bool quiet;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StoppedBatch : public RenderProgram, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppedBatch, LeavesOnlyFinishedPicturesAndSaysHowMany)
+{
+    const StopCase& c = GetParam();
+    // PNGs take long enough to encode that the batch is still running when the signal comes.
+    constexpr int Total = 200;
+    QByteArrayList arguments{"-j", "2", "--format", "png", "--outdir", "out"};
+    if (c.quiet)
+        arguments.prepend("-q");
+    for (int i = 0; i < Total; ++i)
+        arguments << write("c" + QByteArray::number(i) + ".veltrane", TwoRecords);
+    NativeRun how;
+    how.arguments = arguments;
+    how.workingFolder = QFile::encodeName(folder_.path());
+    how.standardError = c.quiet ? StandardStream::Captured : StandardStream::Terminal;
+    how.signal = c.signal;
+    static const QRegularExpression progress(QStringLiteral(R"(\d+/200: [1-9]\d* written)"));
+    const QString out = folder_.filePath(QStringLiteral("out"));
+    how.signalWhen = [&](const QByteArray& standardError) {
+        if (!c.quiet)
+            return progress.match(QString::fromUtf8(standardError)).hasMatch();
+        return !QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty();
+    };
+    const NativeResult result = run(how);
+
+    EXPECT_EQ(result.endedBy, c.signal) << result.standardError.toStdString();
+    static const QRegularExpression summary(QStringLiteral(
+        R"((?:^|\n)veltrane-render: stopped by (SIG[A-Z]+); (\d+) of 200 pictures written\n$)"));
+    const QRegularExpressionMatch said = summary.match(QString::fromUtf8(result.standardError));
+    ASSERT_TRUE(said.hasMatch()) << result.standardError.toStdString();
+    EXPECT_EQ(said.captured(1).toStdString(), c.name);
+    if (!c.quiet) {
+        EXPECT_TRUE(result.standardError.contains(" written, 0 failed\nveltrane-render: stopped by"))
+            << "the progress line was not ended: " << result.standardError.toStdString();
+    }
+    // Only finished pictures, as many as the line says, each a whole PNG of the composition.
+    const QStringList left = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left.size(), said.captured(2).toInt()) << left.join(' ').toStdString();
+    EXPECT_GT(left.size(), 0);
+    EXPECT_LT(left.size(), Total) << "the batch ended before the signal came";
+    const QByteArray picture = expectedPicture(PictureFormat::Png);
+    for (const QString& name : left) {
+        EXPECT_TRUE(name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1Char('.'))) << name.toStdString();
+        EXPECT_TRUE(readBytes(QFile::encodeName(out + QLatin1Char('/') + name)) == picture) << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedBatch,
+                         ::testing::Values(StopCase{"SIGINT", SIGINT, false}, StopCase{"SIGTERM", SIGTERM, true},
+                                           StopCase{"SIGHUP", SIGHUP, true}),
+                         NamedAfterCase);
 
 TEST_F(RenderProgram, HelpAndVersionThatCannotBeWrittenFail)
 {

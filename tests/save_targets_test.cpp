@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,6 +97,7 @@ enum class Target {
     OtherUsersFile,
     OtherUsersSetIdFile,
     UnownedWritableFile,
+    UnsettableAttributeFile,
 };
 
 enum class Saver { ThisUser, Unprivileged };
@@ -131,6 +133,9 @@ const std::vector<TargetCase> targetCases = {
     {"another user's set-ID file", Target::OtherUsersSetIdFile, Saver::ThisUser, "target"},
     // Its owner cannot be kept, so it is not replaced.
     {"another user's file that this user may write", Target::UnownedWritableFile, Saver::Unprivileged, nullptr},
+    // Its security. attribute cannot be kept by a user without CAP_SYS_ADMIN.
+    {"a file whose security attribute this user may not set", Target::UnsettableAttributeFile, Saver::Unprivileged,
+     nullptr},
 };
 
 class SaveTargets : public ::testing::TestWithParam<TargetCase> {
@@ -253,6 +258,16 @@ std::string SaveTargets::prepare(Target target)
             return helper_.unavailable();
         makeFile(name, 0666);
         helper_.own(folder_);
+        return {};
+    case Target::UnsettableAttributeFile:
+        if (!root)
+            return "setting a security attribute needs root";
+        if (!helper_.unavailable().empty())
+            return helper_.unavailable();
+        makeFile(name, 0644, helper_.unprivilegedUser(), helper_.unprivilegedGroup());
+        helper_.own(folder_);
+        if (::setxattr(local(name).constData(), "security.veltrane-test", "kept", 4, 0) != 0)
+            return std::string("this file system stores no security attributes: ") + std::strerror(errno);
         return {};
     }
     return "unknown target";

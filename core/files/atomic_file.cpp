@@ -1,8 +1,10 @@
 #include "files/atomic_file.h"
 
 #include "files/file_descriptor.h"
+#include "files/file_ownership.h"
 #include "files/message_text.h"
 #include "files/native_name.h"
+#include "files/unfinished_files.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -19,8 +21,15 @@ namespace {
 
 using Kind = FileWriteError::Kind;
 
-QString describe(Kind kind, const QString& path, const QString& reason)
+QString cannotCreateIn(const QString& folder, const QString& reason)
 {
+    return QStringLiteral("cannot create a file in %1: %2").arg(folder, reason);
+}
+
+QString describe(Kind kind, const QString& path, const QString& reason, const QString& folder)
+{
+    if (!folder.isEmpty())
+        return MessageText(cannotCreateIn(folder, reason));
     const QString what = kind == Kind::CannotCreate ? QStringLiteral("cannot create %1")
                                                     : QStringLiteral("cannot write %1");
     // The name may come from outside; its control characters are shown as escapes.
@@ -68,44 +77,84 @@ std::optional<struct stat> replaceableTarget(int folder, const QByteArray& name,
     return target;
 }
 
-// The new file takes the old one's owner, group and mode, so that root saving
-// over another user's file does not take it from them. Only what differs is
-// changed: file systems without owners (vfat) refuse even a no-op change.
-void keepOwnerAndMode(int descriptor, const struct stat& old, const QString& shownName)
+// The regular file the new one replaces, open for reading its ownership, or
+// none when the name is free. Looked at again right before the rename: the
+// target may have changed while the bytes were written.
+FileDescriptor openReplaced(int folder, const QByteArray& name, const QString& shownName)
 {
-    struct stat written {};
-    if (::fstat(descriptor, &written) != 0)
+    if (!replaceableTarget(folder, name, shownName))
+        return FileDescriptor(-1);
+    // Not blocking on a lease another program holds; not following a
+    // symlink put there meanwhile.
+    const int old = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (old < 0) {
+        if (errno == ENOENT)
+            return FileDescriptor(-1);
         fail(Kind::CannotCreate, shownName, errno);
-    const bool otherOwner = written.st_uid != old.st_uid || written.st_gid != old.st_gid;
-    if (otherOwner && ::fchown(descriptor, old.st_uid, old.st_gid) != 0)
-        fail(Kind::CannotCreate, shownName, errno);
-    // Changing the owner clears the set-user and set-group bits, so the mode comes after it.
-    const mode_t mode = old.st_mode & 07777;
-    if ((otherOwner || (written.st_mode & 07777) != mode) && ::fchmod(descriptor, mode) != 0)
-        fail(Kind::CannotCreate, shownName, errno);
+    }
+    struct stat status {};
+    if (::fstat(old, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = errno;
+        ::close(old);
+        throw FileWriteError(Kind::CannotCreate, shownName,
+                             S_ISREG(status.st_mode) ? qt_error_string(error) : nodeKind(status.st_mode));
+    }
+    return FileDescriptor(old);
 }
 
-// A new file in the target's folder, removed again unless it was renamed
-// over the target.
+// Read access lets the folder be synced once the file has its name; a
+// folder this user may only write into and search is still written to.
+int openFolder(const QByteArray& path)
+{
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0 || errno != EACCES)
+        return folder;
+    return ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The new name on the disk: without it a power cut can take back a save
+// reported as done. File systems that cannot sync say so with EINVAL, and a
+// folder opened only as a path (EBADF) cannot be synced.
+void syncFolder(int folder, const QString& shownName)
+{
+    if (::fsync(folder) != 0 && errno != EINVAL && errno != EBADF)
+        fail(Kind::WriteFailed, shownName, errno);
+}
+
+QString folderText(const QByteArray& folder)
+{
+    const QString shown = NativeNameText(folder);
+    return shown.endsWith(QLatin1Char('/')) ? shown : shown + QLatin1Char('/');
+}
+
+// A new file in the target's folder, removed again unless it took the
+// target's name. Where the file system allows, it has no name at all until it
+// is complete, so that not even a process killed outright leaves it behind.
 class TemporaryFile {
 public:
-    TemporaryFile(int folder, mode_t mode, const QString& shownName) : folder_(folder), shownName_(shownName)
+    TemporaryFile(int folder, mode_t mode, const QString& shownName, const QString& shownFolder)
+        : folder_(folder), shownName_(shownName)
     {
+        descriptor_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (descriptor_ < 0 && !unnamedUnsupported(errno))
+            failInFolder(shownFolder);
         // A name of its own rather than one made from the target's, which
         // could be too long once lengthened.
         for (int attempt = 0; descriptor_ < 0; ++attempt) {
-            name_ = ".veltrane-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-            descriptor_ = ::openat(folder_, name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            name_ = freshName();
+            descriptor_ = CreateTemporary(folder_, name_, [&] {
+                return ::openat(folder_, name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            });
             if (descriptor_ < 0 && (errno != EEXIST || attempt == 100))
-                fail(Kind::CannotCreate, shownName_, errno);
+                failInFolder(shownFolder);
         }
     }
     ~TemporaryFile()
     {
         if (descriptor_ >= 0)
             ::close(descriptor_);
-        if (!renamed_)
-            ::unlinkat(folder_, name_.constData(), 0);
+        if (!placed_ && !name_.isEmpty())
+            RemoveTemporary(folder_, name_);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -115,42 +164,101 @@ public:
     void write(std::span<const char> bytes) const { WriteAllBytes(descriptor_, bytes, shownName_); }
 
     // On the disk before the rename, so that a crash leaves the old file or
-    // the new one, never a new name with missing contents. Its metadata too:
-    // the owner and mode it took from the old file. File systems that cannot
-    // sync say so with EINVAL; they lose nothing by it.
-    void finish()
+    // the new one, never a new name with missing contents. Its metadata too
+    // (fsync, not fdatasync): the owner, mode, ACL and attributes it took
+    // from the old file. File systems that cannot sync say so with EINVAL;
+    // they lose nothing by it.
+    // A file with a name is closed here; one without keeps its descriptor
+    // to be linked by.
+    void sync()
     {
         if (::fsync(descriptor_) != 0 && errno != EINVAL)
             fail(Kind::WriteFailed, shownName_, errno);
+        if (!name_.isEmpty())
+            close();
+    }
+
+    void placeAs(const QByteArray& target)
+    {
+        if (!PlaceTemporary(folder_, name_, [&] { return name_.isEmpty() ? linkAndRename(target) : rename(target); }))
+            fail(Kind::CannotCreate, shownName_, errno);
+        placed_ = true;
+        if (descriptor_ >= 0)
+            close();
+    }
+
+private:
+    static bool unnamedUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+    static QByteArray freshName()
+    {
+        return ".veltrane-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    }
+
+    void close()
+    {
         const int descriptor = std::exchange(descriptor_, -1);
         // Network file systems report a failed write as late as this.
         if (::close(descriptor) != 0 && errno != EINTR)
             fail(Kind::WriteFailed, shownName_, errno);
     }
 
-    void renameTo(const QByteArray& target)
+    [[noreturn]] void failInFolder(const QString& shownFolder) const
     {
-        if (::renameat(folder_, name_.constData(), folder_, target.constData()) != 0)
-            fail(Kind::CannotCreate, shownName_, errno);
-        renamed_ = true;
+        throw FileWriteError(Kind::CannotCreate, shownName_, qt_error_string(errno), shownFolder);
     }
 
-private:
+    bool rename(const QByteArray& target) const
+    {
+        return ::renameat(folder_, name_.constData(), folder_, target.constData()) == 0;
+    }
+
+    // A name cannot be linked over an existing file, so the complete file
+    // is linked under a fresh name first and renamed from there.
+    bool linkAndRename(const QByteArray& target) const
+    {
+        const QByteArray open = "/proc/self/fd/" + QByteArray::number(descriptor_);
+        for (int attempt = 0;; ++attempt) {
+            const QByteArray name = freshName();
+            // Without /proc, AT_EMPTY_PATH does the same for a process allowed to.
+            const bool linked =
+                ::linkat(AT_FDCWD, open.constData(), folder_, name.constData(), AT_SYMLINK_FOLLOW) == 0 ||
+                (errno == ENOENT && ::linkat(descriptor_, "", folder_, name.constData(), AT_EMPTY_PATH) == 0);
+            if (!linked) {
+                if (errno != EEXIST || attempt == 100)
+                    return false;
+                continue;
+            }
+            if (::renameat(folder_, name.constData(), folder_, target.constData()) == 0)
+                return true;
+            const int error = errno;
+            ::unlinkat(folder_, name.constData(), 0);
+            errno = error;
+            return false;
+        }
+    }
+
     int folder_;
     QString shownName_;
-    QByteArray name_;
+    QByteArray name_;  // empty while it has none
     int descriptor_ = -1;
-    bool renamed_ = false;
+    bool placed_ = false;
 };
 
 }  // namespace
 
-FileWriteError::FileWriteError(Kind kind, const QString& path, const QString& reason)
-    : std::runtime_error(describe(kind, path, reason).toStdString())
+FileWriteError::FileWriteError(Kind kind, const QString& path, const QString& reason, const QString& folder)
+    : std::runtime_error(describe(kind, path, reason, folder).toStdString())
     , kind_(kind)
     , path_(MessageText(path))
     , reason_(reason)
+    , folder_(MessageText(folder))
 {
+}
+
+QString FileWriteError::cause() const
+{
+    return folder_.isEmpty() ? reason_ : cannotCreateIn(folder_, reason_);
 }
 
 void WriteAllBytes(int descriptor, std::span<const char> bytes, const QString& shownName)
@@ -177,7 +285,7 @@ void WriteFileAtomically(const QByteArray& nativePath, std::span<const char> byt
     const QByteArray target = FollowSymlinks(nativePath);
     // Opened once, so that the new file is made, checked and renamed in the
     // same folder even when a name on the way there changes meanwhile.
-    const FileDescriptor folder(::open(FolderOf(target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(openFolder(FolderOf(target)));
     if (!folder.isOpen())
         fail(Kind::CannotCreate, shownName, errno);
     const QByteArray name = NameOf(target);
@@ -188,14 +296,13 @@ void WriteFileAtomically(const QByteArray& nativePath, std::span<const char> byt
         fail(Kind::CannotCreate, shownName, errno);
 
     // Until it takes the old file's mode, only its owner may read the new one.
-    TemporaryFile file(folder.get(), replacing ? 0600 : 0666, shownName);
+    TemporaryFile file(folder.get(), replacing ? 0600 : 0666, shownName, folderText(FolderOf(target)));
     file.write(bytes);
-    // Looked at again right before the rename: the target may have changed
-    // while the bytes were written.
-    if (const std::optional<struct stat> old = replaceableTarget(folder.get(), name, shownName))
-        keepOwnerAndMode(file.descriptor(), *old, shownName);
-    file.finish();
-    file.renameTo(name);
+    if (const FileDescriptor old = openReplaced(folder.get(), name, shownName); old.isOpen())
+        KeepOwnership(old.get(), file.descriptor(), shownName);
+    file.sync();
+    file.placeAs(name);
+    syncFolder(folder.get(), shownName);
 }
 
 void WriteFileAtomically(const QString& path, std::span<const char> bytes)

@@ -5,10 +5,12 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -63,9 +65,16 @@ std::vector<std::string> environmentFor(const NativeRun& run)
 
 // Reads both channels until the child closes them; a terminal's end reports
 // EIO once no process has it open.
-void readAll(Channel& output, Channel& error, NativeResult& result, pid_t child)
+void readAll(Channel& output, Channel& error, NativeResult& result, pid_t child, const NativeRun& run)
 {
     const auto deadline = std::chrono::steady_clock::now() + TimeAllowed;
+    bool signalled = run.signal == 0;
+    const auto signalWhenDue = [&] {
+        if (!signalled && run.signalWhen(result.standardError)) {
+            ::kill(child, run.signal);
+            signalled = true;
+        }
+    };
     std::vector<std::pair<int, QByteArray*>> open;
     if (output.ours >= 0)
         open.emplace_back(output.ours, &result.standardOutput);
@@ -75,7 +84,13 @@ void readAll(Channel& output, Channel& error, NativeResult& result, pid_t child)
         for (const auto& [descriptor, bytes] : open)
             waiting.push_back({descriptor, POLLIN, 0});
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || ::poll(waiting.data(), waiting.size(), static_cast<int>(left.count())) <= 0) {
+        const int wait = signalled ? static_cast<int>(left.count()) : std::min(static_cast<int>(left.count()), 5);
+        const int ready = left.count() <= 0 ? 0 : ::poll(waiting.data(), waiting.size(), wait);
+        if (ready == 0 && !signalled && left.count() > 0) {
+            signalWhenDue();
+            continue;
+        }
+        if (ready <= 0) {
             ::kill(child, SIGKILL);
             return;
         }
@@ -84,8 +99,10 @@ void readAll(Channel& output, Channel& error, NativeResult& result, pid_t child)
                 continue;
             char chunk[65536];
             const ssize_t count = ::read(waiting[i].fd, chunk, sizeof chunk);
-            if (count > 0)
+            if (count > 0) {
                 open[i].second->append(chunk, count);
+                signalWhenDue();
+            }
             else if (count == 0 || errno != EINTR)
                 open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -142,11 +159,15 @@ NativeResult runNative(const char* program, const NativeRun& run)
         result.standardError = "<standard input could not be written> ";
     ::close(input[1]);
     if (spawned == 0) {
-        readAll(output, error, result, child);
+        readAll(output, error, result, child, run);
         int status = 0;
-        ::waitpid(child, &status, 0);
+        struct rusage usage {};
+        ::wait4(child, &status, 0, &usage);
+        result.peakMemoryKiB = usage.ru_maxrss;
         if (WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
+        if (WIFSIGNALED(status))
+            result.endedBy = WTERMSIG(status);
     }
     for (int ours : {output.ours, error.ours})
         if (ours >= 0)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 
+#include <functional>
 #include <optional>
 
 // Runs a program with its arguments as bytes, exactly as given: QProcess
@@ -21,10 +22,16 @@ struct NativeRun {
     std::optional<QByteArray> standardOutputFile;  // opened for writing instead, such as /dev/full
     bool withoutDisplay = false;  // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM removed
     QByteArray workingFolder;     // empty: the test's own
+    // Sends `signal` once, as soon as `signalWhen` holds for the standard
+    // error read so far; asked at every read and every few milliseconds.
+    int signal = 0;
+    std::function<bool(const QByteArray& standardError)> signalWhen;
 };
 
 struct NativeResult {
     int exitCode = -1;  // -1 when the program did not exit by itself within the time allowed
+    int endedBy = 0;    // the signal that ended it, or 0
+    long peakMemoryKiB = 0;  // the most memory it held at once (its resident set)
     QByteArray standardOutput;
     QByteArray standardError;
 };
