@@ -1,5 +1,6 @@
 #include "cli/batch_render.h"
 
+#include "cli/job_memory.h"
 #include "cli/picture_output.h"
 #include "files/atomic_file.h"
 #include "files/composition_file.h"
@@ -56,15 +57,21 @@ Composition readInput(const QByteArray& input)
     return readComposition(file.get(), input);
 }
 
-QString undrawableRecord(const QByteArray& input, const Composition& composition, std::size_t slot)
+// At another size than the window's the record's mapped edges are at fault,
+// so the size is named.
+QString undrawableRecord(const QByteArray& input, const Composition& composition, std::size_t slot,
+                         PictureDimensions size)
 {
     const NamedRect& entry = composition.rectangles.at(slot);
-    return QStringLiteral("%1: rectangles[%2] (\"%3\") cannot be drawn: a %4 fill needs a %5 above 0")
+    const QString atSize =
+        size == PictureDimensions{} ? QString() : QStringLiteral(" at %1x%2").arg(size.width).arg(size.height);
+    return QStringLiteral("%1: rectangles[%2] (\"%3\") cannot be drawn%6: a %4 fill needs a %5 above 0")
         .arg(inputName(input))
         .arg(slot)
         .arg(QString::fromStdString(entry.name))
         .arg(entry.record.Style == Vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal or diamond"))
-        .arg(entry.record.Style == Vertical ? QStringLiteral("height") : QStringLiteral("width"));
+        .arg(entry.record.Style == Vertical ? QStringLiteral("height") : QStringLiteral("width"))
+        .arg(atSize);
 }
 
 QString writeFailure(const FileWriteError& error)
@@ -131,12 +138,12 @@ QString renderOne(const RenderOptions& options, const QByteArray& input, Workspa
     Composition composition;
     try {
         composition = readInput(input);
-        RenderComposition(composition, workspace.picture);
+        RenderComposition(composition, workspace.picture, options.size);
         const QByteArray output = OutputPathFor(options, input);
         EncodePicture(workspace.picture, OutputFormat(options, output), workspace.file);
         WritePictureOutput(output, workspace.file);
     } catch (const RecordNotDrawable& error) {
-        return undrawableRecord(input, composition, error.slot());
+        return undrawableRecord(input, composition, error.slot(), options.size);
     } catch (const FileWriteError& error) {
         return writeFailure(error);
     } catch (const std::exception& error) {
@@ -171,7 +178,7 @@ bool RenderBatch(const RenderOptions& options, bool showProgress)
             report.finished(error);
         }
     };
-    const qsizetype threadCount = std::min<qsizetype>(options.jobs, total);
+    const qsizetype threadCount = std::min<qsizetype>(JobsMemoryAllows(options.jobs, options.size), total);
     std::vector<std::jthread> helpers;
     for (qsizetype i = 1; i < threadCount; ++i)
         helpers.emplace_back(work);

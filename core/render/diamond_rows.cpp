@@ -24,11 +24,13 @@
 
 namespace {
 
-// Up to this width the loop's 2W + 1 lines are all drawn: the line loop
-// draws an even selection only of more lines than MaxLinesPerLoop.
-constexpr std::int64_t WidestDiamond = MaxLinesPerLoop / 2 - 1;
+// The widest record whose 2W + 1 lines the fan rows' 16-bit lanes hold; a
+// wider one keeps its loop of lines, whose cap grows with the picture.
+constexpr std::int64_t WidestDiamond = FanRows::MaxLines / 2;
 constexpr std::int64_t TallestDiamond = FanRows::MaxHeight;
 static_assert(2 * WidestDiamond + 1 <= FanRows::MaxLines && WidestDiamond + 2 <= FanRows::MaxColumns);
+// At the 500 picture, the one the window draws, such a record is drawn in full.
+static_assert(2 * WidestDiamond + 1 <= MaxLinesPerLoop(PictureSize, PictureSize));
 
 // A record in Diamond1's form; for Diamond2 in mirrored columns, where
 // logical column c is the picture's column -c.
@@ -154,7 +156,7 @@ void paintRows(Picture& picture, const DiamondShape& shape, const ColorRuns& lin
 
 }  // namespace
 
-bool fitsDiamondRows(const GradientRect& record)
+bool fitsDiamondRows(const WideRect& record)
 {
     if (record.Style != Diamond1 && record.Style != Diamond2)
         return false;
@@ -163,7 +165,7 @@ bool fitsDiamondRows(const GradientRect& record)
     return width >= 1 && width <= WidestDiamond && height >= 1 && height <= TallestDiamond;
 }
 
-void drawDiamondRows(RasterSurface& display, const GradientRect& record)
+void drawDiamondRows(RasterSurface& display, const WideRect& record)
 {
     const bool mirrored = record.Style == Diamond2;
     const std::int64_t left = record.Left;

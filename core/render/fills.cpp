@@ -5,6 +5,11 @@
 
 void RenderRect(RasterSurface& display, GradientRect record)
 {
+    RenderMappedRect(display, WideRectOf(record));
+}
+
+void RenderMappedRect(RasterSurface& display, const WideRect& record)
+{
     switch (record.Style) {
     case Horizontal:
     case Vertical:
