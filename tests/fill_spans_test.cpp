@@ -307,6 +307,27 @@ TEST(FillSpans, RecordsMappedToPicturesUpTo16384MatchTheLineByLineFills)
     }
 }
 
+// The diamonds of a 4K picture, up to the widest the rows take there (7,680) and
+// the first they leave to the loop: square, wider and flatter than twice as
+// wide (the shallow lines), taller, and cut by the picture's edges.
+TEST(FillSpans, WideDiamondsOn4KMatchTheLineByLineFills)
+{
+    struct Case {
+        std::int64_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {0, 0, 3840, 2160},    {-1000, 300, 3000, 1000}, {500, -200, 1500, 2600}, {-3000, -1000, 7680, 4000},
+        {-3000, 1000, 7681, 40}, {100, 2000, 1024, 300},  {2500, 100, 2000, 900},  {0, 0, 7679, 2160},
+    };
+    const Picture before = patternedPicture(3840, 2160);
+    for (const std::uint8_t style : {Diamond1, Diamond2}) {
+        for (const Case& c : cases) {
+            const WideRect record{c.left, c.top, c.left + c.width, c.top + c.height, style, 0x102030, 0xF0C0A0};
+            EXPECT_TRUE(sameAsLineByLine(before, record));
+        }
+    }
+}
+
 // Beyond 2,048 lines the loop draws an even selection only for records far
 // larger than the picture: at 4096 a diamond 2,458 wide, whose 4,917 lines
 // all cross the picture, is drawn in full, the same as its lines drawn in

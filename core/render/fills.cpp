@@ -41,7 +41,7 @@ void RenderMappedRect(RasterSurface& display, const WideRect& record)
         drawHorizontalSpans(display, record);
     else if (record.Style == Vertical)
         drawVerticalSpans(display, record);
-    else if (fitsDiamondRows(record))
+    else if (fitsDiamondRows(record, display.picture()))
         drawDiamondRows(display, record);
     else
         drawRecordLines(display, record, loop.low, loop.high);

@@ -14,8 +14,9 @@ void drawHorizontalSpans(RasterSurface& display, const WideRect& record);
 // Vertical with H > 0: every line is one row of a single colour.
 void drawVerticalSpans(RasterSurface& display, const WideRect& record);
 
-// Whether drawDiamondRows takes the record: Diamond1 or Diamond2 with W from
-// 1 to 1,023 and H from 1 to 16,384, which includes every record the window can
-// render. The others keep their line-by-line loop.
-bool fitsDiamondRows(const WideRect& record);
+// Whether drawDiamondRows takes the record on this picture: Diamond1 or
+// Diamond2 with H from 1 to 16,384 and W from 1 to 1,023 at 500 x 500, which
+// includes every record the window can render; wider on larger pictures, up to
+// 8,190. The others keep their line-by-line loop.
+bool fitsDiamondRows(const WideRect& record, const Picture& picture);
 void drawDiamondRows(RasterSurface& display, const WideRect& record);
