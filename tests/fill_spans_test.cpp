@@ -318,8 +318,30 @@ TEST(FillSpans, WideDiamondsOn4KMatchTheLineByLineFills)
     const Case cases[] = {
         {0, 0, 3840, 2160},    {-1000, 300, 3000, 1000}, {500, -200, 1500, 2600}, {-3000, -1000, 7680, 4000},
         {-3000, 1000, 7681, 40}, {100, 2000, 1024, 300},  {2500, 100, 2000, 900},  {0, 0, 7679, 2160},
+        // Shallow lines over thousands of columns: W - H up to 7,679.
+        {-2000, 500, 7000, 100}, {-1900, 1000, 7680, 1},  {3000, 2100, 7680, 3},   {-7000, 30, 7680, 2},
     };
     const Picture before = patternedPicture(3840, 2160);
+    for (const std::uint8_t style : {Diamond1, Diamond2}) {
+        for (const Case& c : cases) {
+            const WideRect record{c.left, c.top, c.left + c.width, c.top + c.height, style, 0x102030, 0xF0C0A0};
+            EXPECT_TRUE(sameAsLineByLine(before, record));
+        }
+    }
+}
+
+// At the largest side the rows take diamonds up to 16,380 wide, the most
+// lines and columns their 16-bit lanes hold; one wider keeps the loop.
+TEST(FillSpans, TheWidestDiamondsOfTheLargestPictureMatchTheLineByLineFills)
+{
+    struct Case {
+        std::int64_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {0, 0, 16380, 30},    {-8000, -5, 16380, 12}, {10, 3, 16381, 20}, {-100, 0, 16380, 8000},
+        {100, 12, 16000, 1},  {-16000, 2, 16380, 4},
+    };
+    const Picture before = patternedPicture(16384, 24);
     for (const std::uint8_t style : {Diamond1, Diamond2}) {
         for (const Case& c : cases) {
             const WideRect record{c.left, c.top, c.left + c.width, c.top + c.height, style, 0x102030, 0xF0C0A0};

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -31,6 +32,8 @@ namespace {
 constexpr std::int64_t WidestFanDiamond = FanRows::MaxColumns - 2;
 constexpr std::int64_t TallestDiamond = FanRows::MaxHeight;
 static_assert(2 * WidestFanDiamond + 1 <= FanRows::MaxLines);
+// The colour runs number the lines in 16 bits.
+static_assert(2 * WidestFanDiamond + 1 <= std::numeric_limits<std::int16_t>::max());
 
 // The rows paint every line, so they take only records whose loop draws
 // every line on this picture (1,023 wide at 500 x 500); the loop draws an

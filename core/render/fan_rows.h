@@ -37,8 +37,8 @@ public:
     // The most lines, and the widest span of columns the rising or the
     // falling lines may reach: what the 16-bit lanes can index. Each fan is
     // given room for its own lines and span only.
-    static constexpr std::int64_t MaxLines = 16381;
-    static constexpr std::int64_t MaxColumns = 8192;
+    static constexpr std::int64_t MaxLines = 32761;
+    static constexpr std::int64_t MaxColumns = 16382;
     static constexpr std::int64_t MaxHeight = std::int64_t{1} << 14;
 
     // For the rows firstRow..endRow - 1, 0 <= firstRow < endRow <= height <=

@@ -17,6 +17,6 @@ void drawVerticalSpans(RasterSurface& display, const WideRect& record);
 // Whether drawDiamondRows takes the record on this picture: Diamond1 or
 // Diamond2 with H from 1 to 16,384 and W from 1 to 1,023 at 500 x 500, which
 // includes every record the window can render; wider on larger pictures, up to
-// 8,190. The others keep their line-by-line loop.
+// 16,380. The others keep their line-by-line loop.
 bool fitsDiamondRows(const WideRect& record, const Picture& picture);
 void drawDiamondRows(RasterSurface& display, const WideRect& record);
