@@ -1,5 +1,6 @@
 #include "cli/batch_render.h"
 
+#include "cli/job_memory.h"
 #include "cli/picture_output.h"
 #include "cli/stop_signals.h"
 #include "cli/work_queue.h"
@@ -59,15 +60,21 @@ Composition readInput(const QByteArray& input)
     return readComposition(file.get(), input);
 }
 
-QString undrawableRecord(const QByteArray& input, const Composition& composition, std::size_t slot)
+// At another size than the window's the record's mapped edges are at fault,
+// so the size is named.
+QString undrawableRecord(const QByteArray& input, const Composition& composition, std::size_t slot,
+                         PictureDimensions size)
 {
     const NamedRect& entry = composition.rectangles.at(slot);
-    return QStringLiteral("%1: rectangles[%2] (\"%3\") cannot be drawn: a %4 fill needs a %5 above 0")
+    const QString atSize =
+        size == PictureDimensions{} ? QString() : QStringLiteral(" at %1x%2").arg(size.width).arg(size.height);
+    return QStringLiteral("%1: rectangles[%2] (\"%3\") cannot be drawn%6: a %4 fill needs a %5 above 0")
         .arg(inputName(input))
         .arg(slot)
         .arg(QString::fromStdString(entry.name))
         .arg(entry.record.Style == Vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal or diamond"))
-        .arg(entry.record.Style == Vertical ? QStringLiteral("height") : QStringLiteral("width"));
+        .arg(entry.record.Style == Vertical ? QStringLiteral("height") : QStringLiteral("width"))
+        .arg(atSize);
 }
 
 // A folder that could not take a new file is named instead of the file.
@@ -175,11 +182,11 @@ QString encodeOne(const RenderOptions& options, const QByteArray& input, Workspa
     Composition composition;
     try {
         composition = readInput(input);
-        RenderComposition(composition, workspace.picture);
+        RenderComposition(composition, workspace.picture, options.size);
         output = OutputPathFor(options, input);
         EncodePicture(workspace.picture, OutputFormat(options, output), workspace.file);
     } catch (const RecordNotDrawable& error) {
-        return undrawableRecord(input, composition, error.slot());
+        return undrawableRecord(input, composition, error.slot(), options.size);
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }
@@ -229,9 +236,9 @@ bool RenderBatch(const RenderOptions& options, bool showProgress)
         report.finished(error);
     };
     // A renderer takes a core: more than there are would only take turns on
-    // them, each holding a picture.
+    // them, each holding a picture. Large pictures: no more than memory holds.
     const qsizetype processors = std::max(1u, std::thread::hardware_concurrency());
-    const qsizetype renderers = std::min({static_cast<qsizetype>(options.jobs), total, processors});
+    const qsizetype renderers = std::min({static_cast<qsizetype>(JobsMemoryAllows(options.jobs, options.size)), total, processors});
     {
         SpareFiles spares;
         // Each holds at most one picture's bytes, and as many wait for them.

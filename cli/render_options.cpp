@@ -5,6 +5,8 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+
 #include <string>
 
 namespace {
@@ -28,6 +30,28 @@ int parseJobs(const QString& text)
     if (!valid || jobs < 1)
         throw UsageError("-j needs a whole number of at least 1, not " + quoted(ArgumentBytes(text)));
     return jobs;
+}
+
+// WxH exactly: digits, a lower-case x, digits; each side 1..MaxPictureSide.
+PictureDimensions parseSize(const QString& text)
+{
+    // 0 for anything but digits; a value past the limit stays just past it.
+    const auto side = [](QStringView digits) {
+        int value = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return 0;
+            value = std::min(value * 10 + (c.unicode() - u'0'), MaxPictureSide + 1);
+        }
+        return value;
+    };
+    const qsizetype x = text.indexOf(u'x');
+    const PictureDimensions size =
+        x < 0 ? PictureDimensions{0, 0} : PictureDimensions{side(QStringView(text).left(x)), side(QStringView(text).mid(x + 1))};
+    if (!IsDrawableSize(size))
+        throw UsageError("--size takes WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxPictureSide) + ", not " +
+                         quoted(ArgumentBytes(text)));
+    return size;
 }
 
 PictureFormat parseFormat(const QString& text)
@@ -118,12 +142,14 @@ RenderOptions ParseRenderOptions(const QByteArrayList& arguments, int processors
                                     QStringLiteral("file"));
     const QCommandLineOption folder(QStringLiteral("outdir"), QString(), QStringLiteral("folder"));
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"));
+    const QCommandLineOption size(QStringList{QStringLiteral("s"), QStringLiteral("size")}, QString(),
+                                  QStringLiteral("size"));
     const QCommandLineOption jobs(QStringList{QStringLiteral("j"), QStringLiteral("jobs")}, QString(),
                                   QStringLiteral("count"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({output, folder, format, jobs, quiet, help, version});
+    parser.addOptions({output, folder, format, size, jobs, quiet, help, version});
 
     if (!parser.parse(ParserArguments("veltrane-render", arguments)))
         throw UsageError(NativeNameText(ArgumentBytes(parser.errorText())).toStdString());
@@ -139,6 +165,8 @@ RenderOptions ParseRenderOptions(const QByteArrayList& arguments, int processors
     options.outputFolder = nameGiven(parser, folder, "--outdir");
     if (parser.isSet(format))
         options.format = parseFormat(parser.value(format));
+    if (parser.isSet(size))
+        options.size = parseSize(parser.value(size));
     options.jobs = parser.isSet(jobs) ? parseJobs(parser.value(jobs)) : std::max(1, processors);
     options.quiet = parser.isSet(quiet);
     checkOutputNames(options);
@@ -151,7 +179,7 @@ QString RenderUsage()
     return QStringLiteral(
         "Usage: veltrane-render [options] COMPOSITION...\n"
         "Renders composition files (*.veltrane) to 500 x 500 pictures, exactly as\n"
-        "Veltrane's Test Render and Save make them.\n"
+        "Veltrane's Test Render and Save make them, or to pictures of another size.\n"
         "\n"
         "  -o, --output=FILE   write the picture to FILE, or to standard output for '-'\n"
         "                      (redirected or piped, not a terminal); one composition\n"
@@ -159,6 +187,8 @@ QString RenderUsage()
         "  --outdir=FOLDER     write each picture into FOLDER, named after its composition\n"
         "  --format=FORMAT     bmp or png; needed when FILE ends in neither .bmp nor .png\n"
         "                      (default: from FILE's extension, else bmp)\n"
+        "  -s, --size=WxH      draw the picture W pixels wide and H high, each from 1 to\n"
+        "                      16384, the composition stretched to fill it (default: 500x500)\n"
         "  -j, --jobs=N        render up to N compositions at a time, at most one per\n"
         "                      processor (default: one per processor)\n"
         "  -q, --quiet         show no progress; failures are still reported\n"

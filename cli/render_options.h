@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/picture_file.h"
+#include "model/picture_scale.h"
 #include "program/command_line.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@ struct RenderOptions {
     QByteArray output;                    // -o: one picture; "-" is standard output; empty when not given
     QByteArray outputFolder;              // --outdir: one picture per input, named after it; empty when not given
     std::optional<PictureFormat> format;  // --format; else from the output's extension
+    PictureDimensions size;               // --size: the picture's width and height
     int jobs = 1;                         // -j
     bool quiet = false;                   // -q: no progress
     bool showHelp = false;

@@ -6,8 +6,11 @@
 // Input, little-endian, read until it runs out (missing bytes read as 0):
 //   u16 width % 520, u16 height % 520   the picture drawn on
 //   u8 width, u8 height                 a second picture: copy source and overlay background
-//   then up to 16 operations, each an opcode byte (% 12) and its operands.
+//   then up to 16 operations, each an opcode byte (% 13) and its operands.
 // A record is i32 Left, Top, Right, Bottom, u8 Style, u32 FromColor, u32 ToColor.
+// Opcode 12 maps a record's edges to a picture of up to 16384 x 16384 (u16
+// width, u16 height, then the record), as veltrane-render --size does, edges
+// beyond 32 bits included, and draws it on the picture.
 //
 // Besides the sanitizers, the target checks what holds for any input: the
 // zero divisor is raised exactly for the records that cannot be divided and
@@ -16,6 +19,7 @@
 // a picture copy changes a picture's size.
 #include "property_check.h"
 
+#include "model/picture_scale.h"
 #include "render/back_color.h"
 #include "render/fills.h"
 #include "render/overlay.h"
@@ -90,7 +94,8 @@ Picture takePicture(InputReader& input)
     return Picture(width, height);
 }
 
-bool divisionFails(const GradientRect& record)
+template <typename Record>
+bool divisionFails(const Record& record)
 {
     const std::int64_t width = std::int64_t{record.Right} - record.Left;
     const std::int64_t height = std::int64_t{record.Bottom} - record.Top;
@@ -121,12 +126,23 @@ bool changesWithin(const Picture& before, const Picture& after, std::int64_t lef
     return true;
 }
 
-void renderRecord(RasterSurface& surface, const GradientRect& record)
+void render(RasterSurface& surface, const GradientRect& record)
+{
+    RenderRect(surface, record);
+}
+
+void render(RasterSurface& surface, const WideRect& record)
+{
+    RenderMappedRect(surface, record);
+}
+
+template <typename Record>
+void renderRecord(RasterSurface& surface, const Record& record)
 {
     const Picture before = surface.picture();
     bool raised = false;
     try {
-        RenderRect(surface, record);
+        render(surface, record);
     } catch (const InvalidFloatOperation&) {
         raised = true;
     }
@@ -213,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int operation = 0; operation < 16 && !input.empty(); ++operation) {
         const int sizeBefore[2] = {picture.width(), picture.height()};
         bool resizes = false;
-        switch (input.take<std::uint8_t>() % 12) {
+        switch (input.take<std::uint8_t>() % 13) {
         case 0: renderRecord(surface, takeRecord(input)); break;
         case 1: {
             const auto index = input.take<std::uint8_t>();
@@ -266,6 +282,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 other = picture;
             }
             break;
+        case 12: {
+            const int mappedWidth = input.take<std::uint16_t>() % MaxPictureSide + 1;
+            const int mappedHeight = input.take<std::uint16_t>() % MaxPictureSide + 1;
+            renderRecord(surface, MapRecordToPicture(takeRecord(input), {mappedWidth, mappedHeight}));
+            break;
+        }
         }
         if (!resizes)
             require(picture.width() == sizeBefore[0] && picture.height() == sizeBefore[1],

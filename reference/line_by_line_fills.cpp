@@ -8,6 +8,11 @@
 
 void RenderRectLineByLine(RasterSurface& display, GradientRect record)
 {
+    RenderMappedRectLineByLine(display, WideRectOf(record));
+}
+
+void RenderMappedRectLineByLine(RasterSurface& display, const WideRect& record)
+{
     switch (record.Style) {
     case Horizontal:
     case Vertical:

@@ -78,6 +78,7 @@ for file in /usr/bin/veltrane /usr/bin/veltrane-render "$desktop" "$metainfo" \
   /usr/share/man/man1/veltrane.1.gz /usr/share/man/man1/veltrane-render.1.gz \
   /usr/share/bash-completion/completions/veltrane /usr/share/bash-completion/completions/veltrane-render \
   /usr/share/zsh/vendor-completions/_veltrane /usr/share/zsh/vendor-completions/_veltrane-render \
+  /usr/share/thumbnailers/veltrane.thumbnailer \
   /usr/share/doc/veltrane/copyright /usr/share/doc/veltrane/changelog.gz; do
   [[ -f $file ]] || e2e_fail "$file is not installed"
   dpkg -S "$file" >/dev/null || e2e_fail "$file does not belong to the package"
@@ -165,6 +166,10 @@ for example in examples/*.veltrane; do
   [[ $(stat -c %s "$picture") == 750054 ]] || e2e_fail "veltrane-render wrote no 500 x 500 bitmap for $example"
 done
 rm -rf "$rendered"
+
+echo "== file managers' thumbnails come from the installed renderer"
+bash tests/package/check_thumbnailer.sh /usr/share/thumbnailers/veltrane.thumbnailer \
+  /usr/share/mime/packages/veltrane-composition.xml /usr/bin examples || e2e_fail "the installed thumbnailer fails"
 
 echo "== Close ends it"
 e2e_click 612 492

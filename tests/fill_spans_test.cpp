@@ -1,13 +1,16 @@
 // RenderRect and DrawDiagonalStrip paint by rows and spans; the fills drawn
 // line by line through MoveTo and LineTo, one line per loop pass,
 // are the reference. Pixel for pixel, pen colour and error alike, on many
-// random records of every style and shape.
+// random records of every style and shape, on the window's picture and on
+// pictures with a side of up to 16384, with records mapped to them.
 
 #include "fill_expectations.h"
 #include "fill_reference.h"
 
 #include "reference/line_by_line_fills.h"
+#include "model/picture_scale.h"
 #include "render/fills.h"
+#include "render/record_lines.h"
 #include "support/picture_compare.h"
 #include "support/test_pictures.h"
 
@@ -23,7 +26,29 @@ namespace {
 constexpr int Size = 500;
 constexpr TColor PenBefore = 0x5A5A5A;
 
-std::string describe(const GradientRect& record)
+// The window's records and records mapped to another picture size.
+void renderFast(RasterSurface& display, const GradientRect& record)
+{
+    RenderRect(display, record);
+}
+
+void renderFast(RasterSurface& display, const WideRect& record)
+{
+    RenderMappedRect(display, record);
+}
+
+void renderLineByLine(RasterSurface& display, const GradientRect& record)
+{
+    RenderRectLineByLine(display, record);
+}
+
+void renderLineByLine(RasterSurface& display, const WideRect& record)
+{
+    RenderMappedRectLineByLine(display, record);
+}
+
+template <typename Record>
+std::string describe(const Record& record)
 {
     return "style" + std::to_string(record.Style) + "_" + std::to_string(record.Left) + "_" +
            std::to_string(record.Top) + "_" + std::to_string(record.Right) + "_" + std::to_string(record.Bottom);
@@ -35,8 +60,8 @@ struct Outcome {
     bool failed = false;
 };
 
-template <typename Render>
-Outcome renderedWith(const Picture& before, const GradientRect& record, Render render)
+template <typename Record, typename Render>
+Outcome renderedWith(const Picture& before, const Record& record, Render render)
 {
     Outcome outcome{before};
     RasterSurface display(outcome.picture);
@@ -50,10 +75,12 @@ Outcome renderedWith(const Picture& before, const GradientRect& record, Render r
     return outcome;
 }
 
-::testing::AssertionResult sameAsLineByLine(const Picture& before, const GradientRect& record)
+template <typename Record>
+::testing::AssertionResult sameAsLineByLine(const Picture& before, const Record& record)
 {
-    const Outcome fast = renderedWith(before, record, RenderRect);
-    const Outcome reference = renderedWith(before, record, RenderRectLineByLine);
+    const Outcome fast = renderedWith(before, record, [](RasterSurface& s, const Record& r) { renderFast(s, r); });
+    const Outcome reference =
+        renderedWith(before, record, [](RasterSurface& s, const Record& r) { renderLineByLine(s, r); });
     if (fast.failed != reference.failed)
         return ::testing::AssertionFailure() << describe(record) << ": error " << fast.failed << " instead of "
                                              << reference.failed;
@@ -254,6 +281,98 @@ TEST(FillSpans, DiagonalStripMatchesTheScratchStripOnAnyTarget)
                 << a << ", " << b << ", " << c << ", " << d;
         }
     }
+}
+
+// Pictures with one side of up to 16384, the largest veltrane-render draws,
+// and records as they come out of mapping to them: of the picture's own scale
+// (up to three picture widths, as the window's 0..1000 edges map), and from
+// any 32-bit edges, which map to up to 2^37 and leave the 32-bit range.
+TEST(FillSpans, RecordsMappedToPicturesUpTo16384MatchTheLineByLineFills)
+{
+    const PictureDimensions sizes[] = {{16384, 5}, {5, 16384}, {4096, 24}, {1920, 40}, {333, 77}};
+    for (const PictureDimensions size : sizes) {
+        const Picture before = patternedPicture(size.width, size.height);
+        for (const std::uint8_t style : {0, 1, 2, 3, 4, 5}) {
+            std::mt19937 random(7000u + style * 13u + static_cast<unsigned>(size.width));
+            for (int i = 0; i < 12; ++i) {
+                const bool anyEdges = i % 3 == 0;
+                const GradientRect onTheWindowScale =
+                    anyEdges ? randomRecord(random, style, std::numeric_limits<std::int32_t>::min() / 2,
+                                            std::numeric_limits<std::int32_t>::max() / 2)
+                             : randomRecord(random, style, -100, 600);
+                const WideRect record = MapRecordToPicture(onTheWindowScale, size);
+                ASSERT_TRUE(sameAsLineByLine(before, record)) << size.width << "x" << size.height;
+            }
+        }
+    }
+}
+
+// The diamonds of a 4K picture, up to the widest the rows take there (7,680) and
+// the first they leave to the loop: square, wider and flatter than twice as
+// wide (the shallow lines), taller, and cut by the picture's edges.
+TEST(FillSpans, WideDiamondsOn4KMatchTheLineByLineFills)
+{
+    struct Case {
+        std::int64_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {0, 0, 3840, 2160},    {-1000, 300, 3000, 1000}, {500, -200, 1500, 2600}, {-3000, -1000, 7680, 4000},
+        {-3000, 1000, 7681, 40}, {100, 2000, 1024, 300},  {2500, 100, 2000, 900},  {0, 0, 7679, 2160},
+        // Shallow lines over thousands of columns: W - H up to 7,679.
+        {-2000, 500, 7000, 100}, {-1900, 1000, 7680, 1},  {3000, 2100, 7680, 3},   {-7000, 30, 7680, 2},
+    };
+    const Picture before = patternedPicture(3840, 2160);
+    for (const std::uint8_t style : {Diamond1, Diamond2}) {
+        for (const Case& c : cases) {
+            const WideRect record{c.left, c.top, c.left + c.width, c.top + c.height, style, 0x102030, 0xF0C0A0};
+            EXPECT_TRUE(sameAsLineByLine(before, record));
+        }
+    }
+}
+
+// At the largest side the rows take diamonds up to 16,380 wide, the most
+// lines and columns their 16-bit lanes hold; one wider keeps the loop.
+TEST(FillSpans, TheWidestDiamondsOfTheLargestPictureMatchTheLineByLineFills)
+{
+    struct Case {
+        std::int64_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {0, 0, 16380, 30},    {-8000, -5, 16380, 12}, {10, 3, 16381, 20}, {-100, 0, 16380, 8000},
+        {100, 12, 16000, 1},  {-16000, 2, 16380, 4},
+    };
+    const Picture before = patternedPicture(16384, 24);
+    for (const std::uint8_t style : {Diamond1, Diamond2}) {
+        for (const Case& c : cases) {
+            const WideRect record{c.left, c.top, c.left + c.width, c.top + c.height, style, 0x102030, 0xF0C0A0};
+            EXPECT_TRUE(sameAsLineByLine(before, record));
+        }
+    }
+}
+
+// Beyond 2,048 lines the loop draws an even selection only for records far
+// larger than the picture: at 4096 a diamond 2,458 wide, whose 4,917 lines
+// all cross the picture, is drawn in full, the same as its lines drawn in
+// three parts of 1,639 (each within what any picture draws in full).
+TEST(FillSpans, ADiamondWiderThan2048At4096IsDrawnInFull)
+{
+    const PictureDimensions size{4096, 64};
+    const GradientRect onTheWindowScale{0, 0, 300, 500, Diamond1, 0x0000FF, 0xFFFF00};
+    const WideRect record = MapRecordToPicture(onTheWindowScale, size);
+    ASSERT_EQ(record, (WideRect{0, 0, 2458, 64, Diamond1, 0x0000FF, 0xFFFF00}));
+    const Picture before = patternedPicture(size.width, size.height);
+    Picture whole = before;
+    RasterSurface wholeDisplay(whole);
+    RenderMappedRect(wholeDisplay, record);
+    Picture inParts = before;
+    RasterSurface partsDisplay(inParts);
+    const LineLoop loop = recordLineLoop(record);
+    ASSERT_EQ(loop.high - loop.low + 1, 4917);
+    ASSERT_TRUE(loop.descending);
+    for (std::int64_t high = loop.high; high >= loop.low; high -= 1639)
+        drawRecordLines(partsDisplay, record, high - 1638, high);
+    EXPECT_TRUE(PicturesEqual(inParts, whole, "fill-spans-wide-diamond-4096"));
+    EXPECT_TRUE(sameAsLineByLine(before, record));
 }
 
 }  // namespace

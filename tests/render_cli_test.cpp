@@ -1,5 +1,6 @@
 // veltrane-render as users run it: the options, and the program itself on
 // files, pipes, terminals and standard streams.
+#include "cli/job_memory.h"
 #include "cli/render_options.h"
 #include "files/picture_file.h"
 #include "graphics/bitmap_file.h"
@@ -81,6 +82,16 @@ TEST(RenderOptions, CommandLinesThatCannotRunSayWhy)
         {"png only inside the name", {"-o", "x.png.gz", "a.veltrane"}, "ends in neither .bmp nor .png"},
         {"a value that is no text", {"--format", "\xFF\x1B[2J", "a.veltrane"}, "not '\\xFF\\u001B[2J'"},
         {"an option that is no text", {"--\xFE\x1B", "a.veltrane"}, "Unknown option '\\xFE\\u001B'"},
+        {"a side of zero", {"--size", "0x10", "a.veltrane"}, "--size takes WIDTHxHEIGHT, each from 1 to 16384, not '0x10'"},
+        {"a side too large", {"-s", "100000x10", "a.veltrane"}, "not '100000x10'"},
+        {"one past the largest side", {"-s", "10x16385", "a.veltrane"}, "not '10x16385'"},
+        {"no size at all", {"--size=abc", "a.veltrane"}, "not 'abc'"},
+        {"an upper-case X", {"-s", "10X10", "a.veltrane"}, "not '10X10'"},
+        {"a sign", {"-s", "+10x10", "a.veltrane"}, "not '+10x10'"},
+        {"a space", {"-s", "10 x10", "a.veltrane"}, "not '10 x10'"},
+        {"one side only", {"-s", "10x", "a.veltrane"}, "not '10x'"},
+        {"three sides", {"-s", "10x10x10", "a.veltrane"}, "not '10x10x10'"},
+        {"an empty size", {"--size=", "a.veltrane"}, "not ''"},
     };
     for (const UsageCase& c : cases) {
         try {
@@ -119,6 +130,45 @@ TEST(RenderOptions, OutputsAreNamedAfterTheirCompositionsInTheChosenFormat)
         EXPECT_EQ(output, c.output) << shown(c.arguments);
         EXPECT_EQ(OutputFormat(options, output), c.format) << shown(c.arguments);
     }
+}
+
+TEST(RenderOptions, SizesAreWidthByHeight)
+{
+    const std::vector<std::pair<QByteArrayList, PictureDimensions>> cases = {
+        {{}, {500, 500}},
+        {{"--size", "1920x1080"}, {1920, 1080}},
+        {{"--size=333x777"}, {333, 777}},
+        {{"-s", "1x16384"}, {1, 16384}},
+        {{"-s16384x1"}, {16384, 1}},
+        {{"-qs", "7x5"}, {7, 5}},
+        {{"-s", "0500x00500"}, {500, 500}},
+    };
+    for (const auto& [arguments, size] : cases)
+        EXPECT_EQ(ParseRenderOptions(arguments + QByteArrayList{"a.veltrane"}, 2).size, size) << shown(arguments);
+}
+
+// A batch of large pictures runs no more at once than half the free memory
+// holds, and never fewer than one; small ones run one per processor.
+TEST(BatchMemory, JobsAreBoundByTheMemoryTheirPicturesTake)
+{
+    constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+    // 16384 x 16384: 1 GiB of pixels and 0.75 GiB of bitmap each.
+    EXPECT_GT(JobMemory({16384, 16384}), GiB + 3 * GiB / 4);
+    EXPECT_LT(JobMemory({16384, 16384}), GiB + 3 * GiB / 4 + 1024 * 1024);
+    const struct {
+        int jobs;
+        PictureDimensions size;
+        std::uint64_t available;
+        int allowed;
+    } cases[] = {
+        {16, {16384, 16384}, 8 * GiB, 2},  {16, {16384, 16384}, 2 * GiB, 1}, {16, {16384, 16384}, 0, 1},
+        {16, {500, 500}, 8 * GiB, 16},     {4, {3840, 2160}, 1 * GiB, 4},    {16, {8192, 8192}, 4 * GiB, 4},
+        {1, {16384, 16384}, 64 * GiB, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JobsWithinMemory(c.jobs, c.size, c.available), c.allowed)
+            << c.jobs << " jobs at " << c.size.width << "x" << c.size.height << " in " << c.available;
+    EXPECT_TRUE(AvailableMemory().has_value());
 }
 
 TEST(RenderOptions, JobsDefaultToTheProcessors)
@@ -164,7 +214,7 @@ TEST(RenderOptions, HelpNamesEveryOptionAsTheProgramTakesIt)
 {
     const QRegularExpression optionLine(QStringLiteral("^  (?:(-\\w), )?(--[\\w-]+)(?:=(\\w+))?  "));
     const std::map<QString, QByteArray> exampleValues = {
-        {"FILE", "x.bmp"}, {"FOLDER", "out"}, {"FORMAT", "png"}, {"N", "2"}};
+        {"FILE", "x.bmp"}, {"FOLDER", "out"}, {"FORMAT", "png"}, {"WxH", "333x777"}, {"N", "2"}};
     QStringList listed;
     for (const QString& line : RenderUsage().split('\n')) {
         const QRegularExpressionMatch match = optionLine.match(line);
@@ -181,7 +231,8 @@ TEST(RenderOptions, HelpNamesEveryOptionAsTheProgramTakesIt)
             EXPECT_NO_THROW(ParseRenderOptions(arguments, 2)) << shown(arguments);
         }
     }
-    EXPECT_EQ(listed, QStringList({"-o, --output=FILE", "--outdir=FOLDER", "--format=FORMAT", "-j, --jobs=N",
+    EXPECT_EQ(listed, QStringList({"-o, --output=FILE", "--outdir=FOLDER", "--format=FORMAT", "-s, --size=WxH",
+                                   "-j, --jobs=N",
                                    "-q, --quiet", "-h, --help", "--version"}));
 }
 
@@ -391,6 +442,45 @@ TEST_F(RenderProgram, ARecordThatCannotBeDrawnIsNamedAndNothingIsWritten)
     EXPECT_FALSE(QFile::exists(QFile::decodeName(path("broken.bmp"))));
 }
 
+TEST_F(RenderProgram, DrawsThePictureAtTheSizeAsked)
+{
+    const QByteArray input = write("card.veltrane", TwoRecords);
+    Composition composition;
+    composition.background = 0x302010;
+    composition.rectangles = {{"Rect#0", {0, 0, 100, 50, Horizontal, 0x0000FF, 0xFF0000}},
+                              {"Rect#1", {450, 450, 550, 550, Diamond1, 0x00FF00, 0xFFFFFF}}};
+
+    ASSERT_EQ(run({"-s", "333x777", "-o", path("odd.bmp"), input}).exitCode, 0);
+    EXPECT_EQ(readBytes(path("odd.bmp")), EncodePicture(RenderComposition(composition, {333, 777}), PictureFormat::Bmp));
+
+    const NativeResult wide = run({"--size=1920x1080", "-o", path("wide.png"), input});
+    ASSERT_EQ(wide.exitCode, 0) << wide.standardError.toStdString();
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(readBytes(path("wide.png")), "PNG"));
+    EXPECT_EQ(png.size(), QSize(1920, 1080));
+    // The Horizontal record's left column, x 0, y 0 to 50 mapped: rows 0 to 107.
+    EXPECT_EQ(png.pixel(0, 107), qRgb(0xFF, 0, 0));
+    EXPECT_EQ(png.pixel(0, 108), qRgb(0x10, 0x20, 0x30));
+
+    ASSERT_EQ(run({"--size", "500x500", "-o", path("same.bmp"), input}).exitCode, 0);
+    EXPECT_EQ(readBytes(path("same.bmp")), expectedPicture());
+}
+
+// A record 1 wide at 500 maps to no width at 100 x 100: the error names the size.
+TEST_F(RenderProgram, ARecordThatMapsToNoWidthNamesTheSize)
+{
+    QByteArray narrow = TwoRecords;
+    narrow.replace(R"("x": 0, "y": 0, "width": 100)", R"("x": 10, "y": 0, "width": 1)");
+    const QByteArray input = write("narrow.veltrane", narrow);
+    ASSERT_EQ(run({"-o", path("narrow.bmp"), input}).exitCode, 0);
+    const NativeResult result = run({"-s", "100x100", "-o", path("small.bmp"), input});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardError.contains(
+        "rectangles[0] (\"Rect#0\") cannot be drawn at 100x100: a horizontal or diamond fill needs a width above 0"))
+        << result.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(path("small.bmp"))));
+}
+
 TEST_F(RenderProgram, AnInvalidFileIsReportedAndNothingIsWritten)
 {
     QByteArray unknownStyle = TwoRecords;
@@ -485,6 +575,9 @@ TEST_F(RenderProgram, HelpVersionAndUsageErrors)
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.standardOutput.isEmpty());
     EXPECT_TRUE(wrong.standardError.contains("Usage: veltrane-render")) << wrong.standardError.toStdString();
+    const NativeResult badSize = run({"--size", "0x10", "a.veltrane"});
+    EXPECT_EQ(badSize.exitCode, 2);
+    EXPECT_TRUE(badSize.standardError.contains("'0x10'")) << badSize.standardError.toStdString();
 }
 
 // Command lines that would replace what the user has, or write a picture

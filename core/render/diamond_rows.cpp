@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <memory>
 #include <span>
+#include <vector>
 
 // The diamond loops, written for Diamond1 (Diamond2 is its mirror image: the
 // lines rasterise alike mirrored, as the line rule rounds halves away from the
@@ -24,11 +27,21 @@
 
 namespace {
 
-// Up to this width the loop's 2W + 1 lines are all drawn: the line loop
-// draws an even selection only of more lines than MaxLinesPerLoop.
-constexpr std::int64_t WidestDiamond = MaxLinesPerLoop / 2 - 1;
+// The widest record whose 2W + 1 lines and W + 2 columns the fan rows'
+// 16-bit lanes hold; a wider one keeps its loop of lines.
+constexpr std::int64_t WidestFanDiamond = FanRows::MaxColumns - 2;
 constexpr std::int64_t TallestDiamond = FanRows::MaxHeight;
-static_assert(2 * WidestDiamond + 1 <= FanRows::MaxLines && WidestDiamond + 2 <= FanRows::MaxColumns);
+static_assert(2 * WidestFanDiamond + 1 <= FanRows::MaxLines);
+// The colour runs number the lines in 16 bits.
+static_assert(2 * WidestFanDiamond + 1 <= std::numeric_limits<std::int16_t>::max());
+
+// The rows paint every line, so they take only records whose loop draws
+// every line on this picture (1,023 wide at 500 x 500); the loop draws an
+// even selection of more lines than its cap.
+std::int64_t widestDiamondRows(const Picture& picture)
+{
+    return std::min(WidestFanDiamond, (MaxLinesPerLoop(picture.width(), picture.height()) - 1) / 2);
+}
 
 // A record in Diamond1's form; for Diamond2 in mirrored columns, where
 // logical column c is the picture's column -c.
@@ -127,7 +140,8 @@ void paintRows(Picture& picture, const DiamondShape& shape, const ColorRuns& lin
         shallow.paintRow(picture.row(static_cast<int>(shape.top + h)), h);
     if (firstRow >= endRow)
         return;
-    std::array<FanLine, FanRows::MaxLines> lines;
+    // Uninitialised: only the lines written below are read.
+    const auto lines = std::make_unique_for_overwrite<FanLine[]>(static_cast<std::size_t>(2 * w + 1));
     const std::int64_t lastSteep = shape.left - std::min(w, 2 * h);
     std::size_t count = 0;
     for (std::int64_t x = shape.right; x >= lastSteep; --x) {
@@ -141,7 +155,7 @@ void paintRows(Picture& picture, const DiamondShape& shape, const ColorRuns& lin
         else
             lines[count++] = line;
     }
-    FanRows fan(std::span(lines.data(), count), h, firstRow, endRow, picture.width(), Mirrored);
+    FanRows fan(std::span(lines.get(), count), h, firstRow, endRow, picture.width(), Mirrored);
     for (std::int64_t t = firstRow; t < endRow; ++t) {
         Pixel* const row = picture.row(static_cast<int>(shape.top + t));
         if (t > firstRow)
@@ -154,16 +168,16 @@ void paintRows(Picture& picture, const DiamondShape& shape, const ColorRuns& lin
 
 }  // namespace
 
-bool fitsDiamondRows(const GradientRect& record)
+bool fitsDiamondRows(const WideRect& record, const Picture& picture)
 {
     if (record.Style != Diamond1 && record.Style != Diamond2)
         return false;
     const std::int64_t width = std::int64_t{record.Right} - record.Left;
     const std::int64_t height = std::int64_t{record.Bottom} - record.Top;
-    return width >= 1 && width <= WidestDiamond && height >= 1 && height <= TallestDiamond;
+    return width >= 1 && width <= widestDiamondRows(picture) && height >= 1 && height <= TallestDiamond;
 }
 
-void drawDiamondRows(RasterSurface& display, const GradientRect& record)
+void drawDiamondRows(RasterSurface& display, const WideRect& record)
 {
     const bool mirrored = record.Style == Diamond2;
     const std::int64_t left = record.Left;
@@ -172,17 +186,20 @@ void drawDiamondRows(RasterSurface& display, const GradientRect& record)
     const std::int64_t height = std::int64_t{record.Bottom} - record.Top;
     const DiamondShape shape{mirrored ? -right : left, mirrored ? -left : right, record.Top, width, height};
 
-    std::array<Pixel, 2 * WidestDiamond + 1> lineColors;
     const std::int64_t lineCount = 2 * width + 1;
-    fillLineColors(mirrored ? lineColors.data() + lineCount - 1 : lineColors.data(), mirrored ? -1 : 1, 0, lineCount,
+    const auto lineColors = std::make_unique_for_overwrite<Pixel[]>(static_cast<std::size_t>(lineCount));
+    fillLineColors(mirrored ? lineColors.get() + lineCount - 1 : lineColors.get(), mirrored ? -1 : 1, 0, lineCount,
                    record.FromColor, record.ToColor, 2 * width);
 
-    std::array<std::int16_t, 2 * WidestDiamond + 2> runStarts;
-    std::array<std::int16_t, 2 * WidestDiamond + 1> runOf;
     // Only the shallow lines' spans step from run to run (and read these).
-    if (2 * height < width)
-        markColorRuns(lineColors.data(), lineCount, runStarts.data(), runOf.data());
-    const ColorRuns runs{lineColors.data(), runStarts.data(), runOf.data()};
+    std::vector<std::int16_t> runStarts;
+    std::vector<std::int16_t> runOf;
+    if (2 * height < width) {
+        runStarts.resize(static_cast<std::size_t>(lineCount + 1));
+        runOf.resize(static_cast<std::size_t>(lineCount));
+        markColorRuns(lineColors.get(), lineCount, runStarts.data(), runOf.data());
+    }
+    const ColorRuns runs{lineColors.get(), runStarts.data(), runOf.data()};
 
     Picture& picture = display.picture();
     if (mirrored)

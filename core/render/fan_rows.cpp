@@ -4,6 +4,21 @@
 #include <bit>
 #include <cstring>
 
+namespace {
+
+// How many columns the lines span (one more with `slack`), 0 for none. The
+// columns never rise along the lines, and each line's lie between its two ends.
+std::int64_t spanOf(std::span<const FanLine> lines, std::int64_t slack)
+{
+    if (lines.empty())
+        return 0;
+    const std::int64_t low = std::min(lines.back().start, lines.back().start + lines.back().run);
+    const std::int64_t high = std::max(lines.front().start, lines.front().start + lines.front().run) + slack;
+    return high - low + 1;
+}
+
+}  // namespace
+
 FanRows::FanRows(std::span<const FanLine> lines, std::int64_t height, std::int64_t firstRow, std::int64_t endRow,
                  std::int64_t width, bool mirrored)
     : height_(height),
@@ -18,9 +33,18 @@ FanRows::FanRows(std::span<const FanLine> lines, std::int64_t height, std::int64
         ++split;
     const std::span<const FanLine> rising = lines.first(split);
     const std::span<const FanLine> falling = lines.subspan(split);
-    setRegion(rising_, rising, 0, 0);
     // A falling bound sits one column right of its line (below).
-    setRegion(falling_, falling, MaxColumns + 1, 1);
+    columns_ = std::max(spanOf(rising, 0), spanOf(falling, 1));
+    const auto laneCount = static_cast<std::size_t>(
+        (static_cast<std::int64_t>(lines.size()) + BoundsBeyondLines + Lanes - 1) / Lanes * Lanes);
+    index_ = std::make_unique_for_overwrite<std::uint16_t[]>(laneCount);
+    remainder_ = std::make_unique_for_overwrite<std::uint16_t[]>(laneCount);
+    increment_ = std::make_unique_for_overwrite<std::uint16_t[]>(laneCount);
+    step_ = std::make_unique_for_overwrite<std::uint16_t[]>(laneCount);
+    color_ = std::make_unique_for_overwrite<Pixel[]>(lines.size() + BoundsBeyondLines);
+    scratch_ = std::make_unique_for_overwrite<Pixel[]>(static_cast<std::size_t>(2 * columns_ + 2));
+    setRegion(rising_, rising, 0, 0);
+    setRegion(falling_, falling, columns_ + 1, 1);
     paintFirstRow(rising, rising_);
     paintFirstRow(falling, falling_);
 
@@ -85,7 +109,7 @@ void FanRows::setRegion(Region& region, std::span<const FanLine> lines, std::int
 
 void FanRows::paintFirstRow(std::span<const FanLine> lines, const Region& region)
 {
-    Pixel* const scratch = scratch_.data();
+    Pixel* const scratch = scratch_.get();
     if (row_ == 0) {
         for (const FanLine& line : lines)
             scratch[indexOf(line.start, region)] = line.color;
@@ -178,7 +202,7 @@ void FanRows::copyRegion(const Region& region, Pixel* row) const
     const std::int64_t high = std::min(std::max(first, second), region.base - region.pictureOrigin + width_ - 1);
     if (low > high)
         return;
-    std::memcpy(row + (low - region.base + region.pictureOrigin), scratch_.data() + low,
+    std::memcpy(row + (low - region.base + region.pictureOrigin), scratch_.get() + low,
                 static_cast<std::size_t>(high - low + 1) * sizeof(Pixel));
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 // One line of a fan drawn row by row. On row t (0 <= t < height) it covers
@@ -33,9 +34,11 @@ struct FanLine {
 // moves onto.
 class FanRows {
 public:
-    static constexpr std::int64_t MaxLines = 2047;
-    // The widest span of columns the rising or the falling lines may reach.
-    static constexpr std::int64_t MaxColumns = 2048;
+    // The most lines, and the widest span of columns the rising or the
+    // falling lines may reach: what the 16-bit lanes can index. Each fan is
+    // given room for its own lines and span only.
+    static constexpr std::int64_t MaxLines = 32761;
+    static constexpr std::int64_t MaxColumns = 16382;
     static constexpr std::int64_t MaxHeight = std::int64_t{1} << 14;
 
     // For the rows firstRow..endRow - 1, 0 <= firstRow < endRow <= height <=
@@ -57,8 +60,7 @@ private:
     // Each colour run gives a bound, and each direction of lines one more for
     // the far end of its span; one bound that stores nothing follows the near
     // end of the falling lines' span.
-    static constexpr std::int64_t MaxBounds = MaxLines + 3;
-    static constexpr std::size_t LaneCount = (MaxBounds + Lanes - 1) / Lanes * Lanes;
+    static constexpr std::int64_t BoundsBeyondLines = 3;
     static_assert(2 * MaxColumns + 2 < 0x8000 && 4 * MaxHeight <= 0x10000);
 
     // The rising or the falling lines' part of the scratch row: scratch index
@@ -97,11 +99,13 @@ private:
     // Per bound: its scratch index; the remainder of 2 t |run| + H over 2H on
     // row t; 2 |run|; the scratch step when the remainder wraps, as 16-bit
     // integers that wrap; its colour. Left uninitialised: only what the
-    // constructor writes is read.
-    alignas(sizeof(Octet)) std::array<std::uint16_t, LaneCount> index_;
-    alignas(sizeof(Octet)) std::array<std::uint16_t, LaneCount> remainder_;
-    alignas(sizeof(Octet)) std::array<std::uint16_t, LaneCount> increment_;
-    alignas(sizeof(Octet)) std::array<std::uint16_t, LaneCount> step_;
-    std::array<Pixel, MaxBounds> color_;
-    std::array<Pixel, 2 * MaxColumns + 2> scratch_;
+    // constructor writes is read. The scratch row holds the rising lines'
+    // span at 0..columns_ - 1 and the falling lines' from columns_ + 1.
+    std::int64_t columns_;
+    std::unique_ptr<std::uint16_t[]> index_;
+    std::unique_ptr<std::uint16_t[]> remainder_;
+    std::unique_ptr<std::uint16_t[]> increment_;
+    std::unique_ptr<std::uint16_t[]> step_;
+    std::unique_ptr<Pixel[]> color_;
+    std::unique_ptr<Pixel[]> scratch_;
 };

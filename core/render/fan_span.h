@@ -67,7 +67,7 @@ struct ColorRuns {
 
 // One row's span of a diamond fan: `count` pixels from `out` on, `direction`
 // (+1 or -1) apart. Pixel i takes runs.colors[offset + sign * u], u the i-th
-// quotient held to low..high (low <= high, at most 2^12, and every index that
+// quotient held to low..high (low <= high, below 2^14, and every index that
 // range reaches lies in the colours).
 struct FanSpan {
     Pixel* out;

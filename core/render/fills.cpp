@@ -5,6 +5,11 @@
 
 void RenderRect(RasterSurface& display, GradientRect record)
 {
+    RenderMappedRect(display, WideRectOf(record));
+}
+
+void RenderMappedRect(RasterSurface& display, const WideRect& record)
+{
     switch (record.Style) {
     case Horizontal:
     case Vertical:
@@ -36,7 +41,7 @@ void RenderRect(RasterSurface& display, GradientRect record)
         drawHorizontalSpans(display, record);
     else if (record.Style == Vertical)
         drawVerticalSpans(display, record);
-    else if (fitsDiamondRows(record))
+    else if (fitsDiamondRows(record, display.picture()))
         drawDiamondRows(display, record);
     else
         drawRecordLines(display, record, loop.low, loop.high);

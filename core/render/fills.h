@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/gradient_rect.h"
+#include "model/picture_scale.h"
 #include "graphics/raster_surface.h"
 
 // Draws one record as a colour gradient on the display surface, over whatever
@@ -10,6 +11,8 @@
 // Throws InvalidFloatOperation for a zero divisor (width 0 in Horizontal and
 // the diamonds, height 0 in Vertical) before drawing anything of the record.
 void RenderRect(RasterSurface& display, GradientRect record);
+// The same for a record whose edges were mapped to a picture of another size.
+void RenderMappedRect(RasterSurface& display, const WideRect& record);
 
 // The two diagonal styles: as if lines at 45 degrees were drawn on a black
 // scratch strip three widths wide and one width of it copied onto `rectangle`;

@@ -28,11 +28,17 @@ struct LineLoop {
     std::int64_t divisor = 0;
 };
 
-// A loop that would put more lines than this through the picture (only the fans
-// of a diamond record far larger than the picture can) draws an even selection
-// of them that ends with its last line. Every record that fits the picture's
-// 0..500 coordinates draws at most 1,001 lines and so is drawn in full.
-inline constexpr std::int64_t MaxLinesPerLoop = 2048;
+// A loop that would put more lines than this through a picture of this size
+// (only the fans of a diamond record far larger than the picture can) draws an
+// even selection of them that ends with its last line. A record up to twice
+// as wide and as high as the picture (every record that fits it, and every
+// one the window's boxes allow, mapped to the picture) draws at most 4S + 1
+// lines, S the picture's longer side, and so is drawn in full. 2,048 at the
+// window's 500 x 500, as before the picture could have another size.
+constexpr std::int64_t MaxLinesPerLoop(std::int64_t pictureWidth, std::int64_t pictureHeight)
+{
+    return std::max<std::int64_t>(2048, 4 * std::max(pictureWidth, pictureHeight) + 1);
+}
 
 // The colour of each pass, BlendColors(from, to, 100 - p(n, divisor)). A loop
 // has up to 1,501 passes but only 101 percentages, so each blend is done once.
@@ -98,7 +104,8 @@ void drawLineLoop(RasterSurface& surface, const LineLoop& loop, TColor from, TCo
     }) - 1;
 
     const std::int64_t count = std::max(lastVisible - firstVisible + 1, std::int64_t{0});
-    const std::int64_t stride = std::max((count + MaxLinesPerLoop - 1) / MaxLinesPerLoop, std::int64_t{1});
+    const std::int64_t cap = MaxLinesPerLoop(width, height);
+    const std::int64_t stride = std::max((count + cap - 1) / cap, std::int64_t{1});
     for (std::int64_t step = (count + stride - 1) % stride; step < count; step += stride) {
         const LinePass line = passAt(loop.descending ? lastVisible - step : firstVisible + step);
         surface.pen.color = colors.forPass(line.n);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-LineLoop recordLineLoop(const GradientRect& record)
+LineLoop recordLineLoop(const WideRect& record)
 {
-    // 64-bit: the differences, sums and doubled widths of 32-bit fields overflow 32 bits.
+    // Edges reach 2^37 in magnitude, so their sums and doubled widths stay far from the 64-bit limit.
     const std::int64_t left = record.Left;
     const std::int64_t top = record.Top;
     const std::int64_t right = record.Right;
@@ -24,7 +24,7 @@ LineLoop recordLineLoop(const GradientRect& record)
     }
 }
 
-LinePass recordLinePass(const GradientRect& record, std::int64_t value)
+LinePass recordLinePass(const WideRect& record, std::int64_t value)
 {
     const std::int64_t left = record.Left;
     const std::int64_t top = record.Top;
@@ -44,7 +44,7 @@ LinePass recordLinePass(const GradientRect& record, std::int64_t value)
     }
 }
 
-void drawRecordLines(RasterSurface& display, const GradientRect& record, std::int64_t low, std::int64_t high)
+void drawRecordLines(RasterSurface& display, const WideRect& record, std::int64_t low, std::int64_t high)
 {
     LineLoop loop = recordLineLoop(record);
     loop.low = std::max(loop.low, low);

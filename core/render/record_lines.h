@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/gradient_rect.h"
+#include "model/picture_scale.h"
 #include "render/line_loop.h"
 #include "graphics/raster_surface.h"
 
@@ -13,11 +13,11 @@
 // not cover.
 
 // The loop of the record.
-LineLoop recordLineLoop(const GradientRect& record);
+LineLoop recordLineLoop(const WideRect& record);
 // The pass of that loop for loop value `value`.
-LinePass recordLinePass(const GradientRect& record, std::int64_t value);
+LinePass recordLinePass(const WideRect& record, std::int64_t value);
 
 // The passes of the record's loop whose values lie in low..high, in drawing
 // order; the pen ends in the colour of the last of them. Throws
 // InvalidFloatOperation, before drawing, when the divisor is zero.
-void drawRecordLines(RasterSurface& display, const GradientRect& record, std::int64_t low, std::int64_t high);
+void drawRecordLines(RasterSurface& display, const WideRect& record, std::int64_t low, std::int64_t high);

@@ -18,7 +18,7 @@ void renderEach(RasterSurface& display, std::span<const Record> records, RecordO
 {
     for (std::size_t slot = 0; slot < records.size(); ++slot) {
         try {
-            RenderRect(display, recordOf(records[slot]));
+            RenderMappedRect(display, recordOf(records[slot]));
         } catch (const InvalidFloatOperation&) {
             throw RecordNotDrawable(slot);
         }
@@ -29,26 +29,27 @@ void renderEach(RasterSurface& display, std::span<const Record> records, RecordO
 
 void RenderRecords(RasterSurface& display, std::span<const GradientRect> records)
 {
-    renderEach(display, records, [](const GradientRect& record) { return record; });
+    renderEach(display, records, [](const GradientRect& record) { return WideRectOf(record); });
 }
 
 void RenderRecords(RasterSurface& display, std::span<const NamedRect> records)
 {
-    renderEach(display, records, [](const NamedRect& entry) { return entry.record; });
+    renderEach(display, records, [](const NamedRect& entry) { return WideRectOf(entry.record); });
 }
 
-Picture RenderComposition(const Composition& composition)
+Picture RenderComposition(const Composition& composition, PictureDimensions size)
 {
     Picture picture;
-    RenderComposition(composition, picture);
+    RenderComposition(composition, picture, size);
     return picture;
 }
 
-void RenderComposition(const Composition& composition, Picture& picture)
+void RenderComposition(const Composition& composition, Picture& picture, PictureDimensions size)
 {
-    if (picture.width() != PictureSize || picture.height() != PictureSize)
-        picture = Picture(PictureSize, PictureSize);
+    if (picture.width() != size.width || picture.height() != size.height)
+        picture = Picture(size.width, size.height);
     RasterSurface display(picture);
     FillWithBackColor(display, composition.background);
-    RenderRecords(display, composition.rectangles);
+    renderEach(display, std::span<const NamedRect>(composition.rectangles),
+               [&](const NamedRect& entry) { return MapRecordToPicture(entry.record, size); });
 }

@@ -2,6 +2,7 @@
 
 #include "graphics/raster_surface.h"
 #include "model/composition.h"
+#include "model/picture_scale.h"
 
 #include <cstddef>
 #include <span>
@@ -27,7 +28,10 @@ void RenderRecords(RasterSurface& display, std::span<const NamedRect> records);
 
 // What Test Render shows for the composition: a PictureSize square in the
 // background colour with every record rendered over it. Throws RecordNotDrawable.
-Picture RenderComposition(const Composition& composition);
-// The same drawn into `picture`, which becomes a PictureSize square; a batch
-// passes the same picture every time and saves allocating one.
-void RenderComposition(const Composition& composition, Picture& picture);
+// At another size the background covers the whole picture and each record is
+// drawn as a record of its edges mapped to that size (MapRecordToPicture);
+// at 500 x 500 that is the record itself.
+Picture RenderComposition(const Composition& composition, PictureDimensions size = {});
+// The same drawn into `picture`, which takes that size; a batch passes the
+// same picture every time and saves allocating one.
+void RenderComposition(const Composition& composition, Picture& picture, PictureDimensions size = {});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/gradient_rect.h"
+#include "model/picture_scale.h"
 #include "graphics/raster_surface.h"
 
 // RenderRect's ways of painting a record's lines by rows and spans instead
@@ -10,12 +10,13 @@
 
 // Horizontal with W > 0: every line is one column, so the first row holds all
 // visible colours and the other rows are copies of it.
-void drawHorizontalSpans(RasterSurface& display, const GradientRect& record);
+void drawHorizontalSpans(RasterSurface& display, const WideRect& record);
 // Vertical with H > 0: every line is one row of a single colour.
-void drawVerticalSpans(RasterSurface& display, const GradientRect& record);
+void drawVerticalSpans(RasterSurface& display, const WideRect& record);
 
-// Whether drawDiamondRows takes the record: Diamond1 or Diamond2 with W from
-// 1 to 1,023 and H from 1 to 16,384, which includes every record the window can
-// render. The others keep their line-by-line loop.
-bool fitsDiamondRows(const GradientRect& record);
-void drawDiamondRows(RasterSurface& display, const GradientRect& record);
+// Whether drawDiamondRows takes the record on this picture: Diamond1 or
+// Diamond2 with H from 1 to 16,384 and W from 1 to 1,023 at 500 x 500, which
+// includes every record the window can render; wider on larger pictures, up to
+// 16,380. The others keep their line-by-line loop.
+bool fitsDiamondRows(const WideRect& record, const Picture& picture);
+void drawDiamondRows(RasterSurface& display, const WideRect& record);

@@ -22,7 +22,7 @@ CoveredRun coveredRun(std::int64_t start, std::int64_t end)
 
 }  // namespace
 
-void drawHorizontalSpans(RasterSurface& display, const GradientRect& record)
+void drawHorizontalSpans(RasterSurface& display, const WideRect& record)
 {
     const std::int64_t left = record.Left, top = record.Top, right = record.Right, bottom = record.Bottom;
     // The line at column x, x = Left..Right, runs from row Top toward Bottom.
@@ -40,7 +40,7 @@ void drawHorizontalSpans(RasterSurface& display, const GradientRect& record)
         std::memcpy(picture.row(y) + area.left, pattern, static_cast<std::size_t>(area.width()) * sizeof(Pixel));
 }
 
-void drawVerticalSpans(RasterSurface& display, const GradientRect& record)
+void drawVerticalSpans(RasterSurface& display, const WideRect& record)
 {
     const std::int64_t left = record.Left, top = record.Top, right = record.Right, bottom = record.Bottom;
     // The line at row y, y = Top..Bottom, runs from column Left toward Right.

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-// Rectangles come from 32-bit record fields. Beyond this bound three widths
-// and the strip offsets could overflow, so such a rectangle is not drawn.
+// Rectangles come from record edges, below 2^37 in magnitude even when mapped
+// to the largest picture. Beyond this bound three widths and the strip
+// offsets could overflow, so such a rectangle is not drawn.
 inline constexpr std::int64_t DiagonalCoordinateLimit = std::int64_t{1} << 40;
 
 // The part of a diagonal strip's rectangle that lands inside the target, or

@@ -76,6 +76,8 @@ expect _veltrane_render "card.bmp card.veltrane notes.txt pictures scene.json" v
 expect _veltrane_render "pictures" veltrane-render --outdir ""
 expect _veltrane_render "pictures" veltrane-render --outdir = p
 expect _veltrane_render "$(seq 1 "$(nproc)" | sort | xargs)" veltrane-render -j ""
+expect _veltrane_render "1920x1080" veltrane-render -s 19
+expect _veltrane_render "3840x2160" veltrane-render --size = 3
 expect _veltrane_render "" veltrane-render --version ""
 expect _veltrane "card.veltrane pictures" veltrane ""
 expect _veltrane "--help --version" veltrane --
