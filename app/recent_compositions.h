@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The composition files opened or saved last, newest first, kept between runs
+// The composition files opened or saved last (and PNG pictures opened for
+// the composition they carry), newest first, kept between runs
 // in the user's settings of this program ("veltrane" in the desktop's
 // configuration folder). Paths are absolute.
 class RecentCompositions {

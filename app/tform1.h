@@ -12,6 +12,7 @@
 #include "app/recent_compositions.h"
 #include "app/spin_edit.h"
 #include "app/window_pictures.h"
+#include "files/composition_file.h"
 
 #include <QWidget>
 
@@ -135,7 +136,8 @@ public:
     // window, after the question about unsaved changes. Runs in the handler
     // guard: a file that cannot be read shows the reader's message.
     void openCompositionFile(const QString& path);
-    // The attached composition file; empty when none is attached.
+    // The attached file: a composition file, or a PNG picture that carried
+    // the composition; empty when none is attached.
     const QString& compositionPath() const { return compositionPath_; }
     const QUndoStack& undoStack() const { return history_.stack(); }
     const CompositionMenu& compositionMenu() const { return *menu_; }
@@ -206,14 +208,18 @@ private:
     bool settleUnsavedComposition(UnsavedWork work);
     bool takeCompositionDrop(QEvent* event);
     void refuseSeveralFiles();
+    // True when Save Composition writes to the attached file without asking
+    // for a name: one is attached, and it is no picture.
+    bool savesInPlace() const;
     // These two are false when the user cancelled and nothing was written.
     bool chooseAndSaveComposition();
     bool saveComposition(const QString& path);
     enum class ChangedFileAnswer { Overwrite, SaveElsewhere, Cancel };
     ChangedFileAnswer askWhenAttachedFileChanged();
-    // The attached file, or the composition file just opened or saved, and
-    // the version of it that was read or written.
-    void attachComposition(const QString& path, const FileVersion& version);
+    // The attached file, or the file just opened or saved, the version of
+    // it that was read or written, and whether it is a composition file or
+    // a picture carrying one.
+    void attachComposition(const QString& path, const FileVersion& version, CompositionSource source);
     void updateTitle();
 
     CompositionDocument document_;
@@ -229,6 +235,9 @@ private:
     // The attached composition file: the one opened or saved last, and what
     // it held then, so that a change by another program is not overwritten
     // unasked.
+    // A PNG picture it was opened from is attached too, to name it in the
+    // title and the recent files, but is never written to.
     QString compositionPath_;
+    CompositionSource compositionSource_ = CompositionSource::CompositionFile;
     std::unique_ptr<FileVersion> compositionVersion_;
 };

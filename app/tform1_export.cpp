@@ -3,6 +3,7 @@
 #include "files/atomic_file.h"
 #include "files/message_text.h"
 #include "files/picture_file.h"
+#include "files/png_composition.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -64,7 +65,7 @@ void TForm1::exportPictureCommand()
                 .arg(MessageText(path))
                 .toStdString());
     try {
-        SavePictureFile(Image1->picture(), path, *format);
+        SaveCompositionPicture(Image1->picture(), path, *format, document_.composition());
     } catch (const FileWriteError& error) {
         throw WriteFailure(QStringLiteral("The picture could not be exported as %1: %2"), error);
     }

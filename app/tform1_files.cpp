@@ -6,6 +6,7 @@
 #include "files/composition_file.h"
 #include "files/file_version.h"
 #include "files/message_text.h"
+#include "files/png_composition.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +23,10 @@ namespace {
 
 const QStringList CompositionFilters = {QStringLiteral("Veltrane compositions (*.veltrane)"),
                                         QStringLiteral("All files (*)")};
+// A PNG is told by its contents, so "All files" opens one under any name too.
+const QStringList OpenFilters = {QStringLiteral("Veltrane compositions (*.veltrane)"),
+                                 QStringLiteral("PNG pictures with their composition (*.png)"),
+                                 QStringLiteral("All files (*)")};
 
 // A file's name as the title and the questions show it: one line, whatever
 // bytes the name holds.
@@ -30,10 +35,24 @@ QString shownFileName(const QString& path)
     return MessageText(QFileInfo(path).fileName());
 }
 
+// A composition file by its name, or a PNG by its first bytes, which may
+// carry one.
 bool isCompositionFile(const QUrl& url)
 {
-    return url.isLocalFile() &&
-           url.toLocalFile().endsWith(QLatin1Char('.') + QLatin1String(CompositionFileSuffix), Qt::CaseInsensitive);
+    if (!url.isLocalFile())
+        return false;
+    const QString path = url.toLocalFile();
+    return path.endsWith(QLatin1Char('.') + QLatin1String(CompositionFileSuffix), Qt::CaseInsensitive) ||
+           IsPngFile(path);
+}
+
+// The name Save Composition As offers for a composition opened from a
+// picture: the picture's, with the composition's suffix.
+QString compositionNameFor(const QString& picturePath)
+{
+    const QFileInfo picture(picturePath);
+    return picture.dir().filePath(picture.completeBaseName() + QLatin1Char('.') +
+                                  QLatin1String(CompositionFileSuffix));
 }
 
 // The files a drag carries when a composition file is among them; nothing
@@ -56,14 +75,16 @@ void TForm1::openCompositionCommand()
         return;
     const std::optional<QString> path = dialogs_.chooseFile({FileDialogRequest::Purpose::Open,
                                                              QStringLiteral("Open Composition"), compositionPath_,
-                                                             CompositionFilters, QString()});
+                                                             OpenFilters, QString()});
     if (path)
         openComposition(*path);
 }
 
+// A composition opened from a picture is never written over the picture:
+// its first save asks for a name.
 void TForm1::saveCompositionCommand()
 {
-    if (compositionPath_.isEmpty())
+    if (!savesInPlace())
         chooseAndSaveComposition();
     else
         saveComposition(compositionPath_);
@@ -90,10 +111,11 @@ void TForm1::openComposition(const QString& path)
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     refuseSpecialFile(absolutePath);
     FileVersion version;
-    const Composition opened = ReadCompositionFile(absolutePath, version);
+    CompositionSource source = CompositionSource::CompositionFile;
+    const Composition opened = ReadCompositionFile(absolutePath, version, source);
     showOpenedComposition(opened);
     history_.startAfresh();
-    attachComposition(absolutePath, version);
+    attachComposition(absolutePath, version, source);
 }
 
 // Only regular files are opened: reading a pipe or a device could wait for
@@ -142,15 +164,23 @@ bool TForm1::settleUnsavedComposition(UnsavedWork work)
                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
     const QMessageBox::StandardButton answer = dialogs_.messageBox(question);
     if (answer == QMessageBox::Yes)
-        return compositionPath_.isEmpty() ? chooseAndSaveComposition() : saveComposition(compositionPath_);
+        return savesInPlace() ? saveComposition(compositionPath_) : chooseAndSaveComposition();
     return answer == QMessageBox::No;
+}
+
+bool TForm1::savesInPlace() const
+{
+    return !compositionPath_.isEmpty() && compositionSource_ == CompositionSource::CompositionFile;
 }
 
 bool TForm1::chooseAndSaveComposition()
 {
-    const std::optional<QString> path = dialogs_.chooseFile(
-        {FileDialogRequest::Purpose::Save, QStringLiteral("Save Composition As"), compositionPath_,
-         CompositionFilters, QString::fromLatin1(CompositionFileSuffix)});
+    const QString proposed =
+        compositionSource_ == CompositionSource::PngPicture ? compositionNameFor(compositionPath_) : compositionPath_;
+    const std::optional<QString> path = dialogs_.chooseFile({FileDialogRequest::Purpose::Save,
+                                                             QStringLiteral("Save Composition As"), proposed,
+                                                             CompositionFilters,
+                                                             QString::fromLatin1(CompositionFileSuffix)});
     if (path)
         saveComposition(*path);
     return path.has_value();
@@ -163,6 +193,13 @@ bool TForm1::chooseAndSaveComposition()
 bool TForm1::saveComposition(const QString& path)
 {
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    if (absolutePath == compositionPath_ && compositionSource_ == CompositionSource::PngPicture)
+        throw std::runtime_error(QStringLiteral("The composition was not saved: %1 is the picture it was opened from, "
+                                                "and a composition file would replace the picture; choose another "
+                                                "name, such as %2")
+                                     .arg(MessageText(QDir::toNativeSeparators(absolutePath)),
+                                          MessageText(QDir::toNativeSeparators(compositionNameFor(absolutePath))))
+                                     .toStdString());
     if (absolutePath == compositionPath_) {
         switch (askWhenAttachedFileChanged()) {
         case ChangedFileAnswer::Cancel:
@@ -180,7 +217,7 @@ bool TForm1::saveComposition(const QString& path)
         throw WriteFailure(QStringLiteral("The composition could not be saved as %1: %2"), error);
     }
     history_.markSaved();
-    attachComposition(absolutePath, written);
+    attachComposition(absolutePath, written, CompositionSource::CompositionFile);
     return true;
 }
 
@@ -218,9 +255,10 @@ TForm1::ChangedFileAnswer TForm1::askWhenAttachedFileChanged()
     }
 }
 
-void TForm1::attachComposition(const QString& path, const FileVersion& version)
+void TForm1::attachComposition(const QString& path, const FileVersion& version, CompositionSource source)
 {
     compositionPath_ = path;
+    compositionSource_ = source;
     compositionVersion_ = std::make_unique<FileVersion>(version);
     updateTitle();
     recent_.add(path);

@@ -9,6 +9,7 @@
 #include "files/file_descriptor.h"
 #include "files/message_text.h"
 #include "files/native_name.h"
+#include "files/png_composition.h"
 #include "files/unfinished_files.h"
 #include "render/render_records.h"
 
@@ -184,7 +185,7 @@ QString encodeOne(const RenderOptions& options, const QByteArray& input, Workspa
         composition = readInput(input);
         RenderComposition(composition, workspace.picture, options.size);
         output = OutputPathFor(options, input);
-        EncodePicture(workspace.picture, OutputFormat(options, output), workspace.file);
+        EncodeCompositionPicture(workspace.picture, OutputFormat(options, output), composition, workspace.file);
     } catch (const RecordNotDrawable& error) {
         return undrawableRecord(input, composition, error.slot(), options.size);
     } catch (const std::exception& error) {

@@ -180,6 +180,8 @@ QString RenderUsage()
         "Usage: veltrane-render [options] COMPOSITION...\n"
         "Renders composition files (*.veltrane) to 500 x 500 pictures, exactly as\n"
         "Veltrane's Test Render and Save make them, or to pictures of another size.\n"
+        "A PNG picture that Veltrane wrote is read as the composition it carries;\n"
+        "every PNG written carries its composition too.\n"
         "\n"
         "  -o, --output=FILE   write the picture to FILE, or to standard output for '-'\n"
         "                      (redirected or piped, not a terminal); one composition\n"

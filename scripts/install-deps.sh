@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config libpng-dev libacl1-dev libattr1-dev
+  build-essential cmake ninja-build pkg-config libpng-dev zlib1g-dev libacl1-dev libattr1-dev
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   fonts-liberation

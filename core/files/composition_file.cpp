@@ -4,6 +4,7 @@
 #include "files/composition_fields.h"
 #include "files/json_reader.h"
 #include "files/message_text.h"
+#include "files/png_composition.h"
 #include "files/read_file_bounded.h"
 #include "files/utf8_text.h"
 
@@ -36,17 +37,38 @@ std::string_view withoutByteOrderMark(const QByteArray& bytes)
     return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
 }
 
-template<typename Read>
-Composition readComposition(const QString& sourceName, const QString& failure, Read read)
+// The composition's text as the descriptor delivers it: a composition
+// file's contents (one byte more than allowed tells a file at the limit from
+// a larger one), or the text a PNG picture carries, told apart by the PNG's
+// signature, whatever the name. `consumed` gets every byte read.
+QByteArray readCompositionText(int descriptor, const QString& sourceName, const QString& failure,
+                               CompositionSource& source, QByteArray& consumed)
 {
-    QByteArray bytes;
-    try {
-        // One byte more than allowed tells a file at the limit from a larger one.
-        bytes = read(MaxCompositionFileSize + 1);
-    } catch (const FileReadError& readError) {
-        throw error(sourceName, std::nullopt, QString(), failure + QString::fromLocal8Bit(readError.what()));
+    const auto read = [&](qint64 count) {
+        try {
+            QByteArray bytes = ReadDescriptorBounded(descriptor, count);
+            consumed += bytes;
+            return bytes;
+        } catch (const FileReadError& readError) {
+            throw error(sourceName, std::nullopt, QString(), failure + QString::fromLocal8Bit(readError.what()));
+        }
+    };
+    const QByteArray start = read(PngSignatureSize);
+    if (!HasPngSignature(start)) {
+        source = CompositionSource::CompositionFile;
+        return start + read(MaxCompositionFileSize + 1 - start.size());
     }
-    return ParseComposition(bytes, sourceName);
+    source = CompositionSource::PngPicture;
+    std::optional<QByteArray> text;
+    try {
+        text = ReadPngCompositionText(read, MaxCompositionFileSize);
+    } catch (const PngCompositionFault& fault) {
+        throw error(sourceName, std::nullopt, fault.where(), fault.fault());
+    }
+    if (!text)
+        throw error(sourceName, std::nullopt, QString(),
+                    QStringLiteral("is a PNG picture without a Veltrane composition"));
+    return *text;
 }
 
 }  // namespace
@@ -81,27 +103,36 @@ Composition ParseComposition(const QByteArray& bytes, const QString& sourceName)
 Composition ReadCompositionFile(const QString& path)
 {
     FileVersion version;
-    return ReadCompositionFile(path, version);
+    CompositionSource source;
+    return ReadCompositionFile(path, version, source);
 }
 
-Composition ReadCompositionFile(const QString& path, FileVersion& version)
+Composition ReadCompositionFile(const QString& path, FileVersion& version, CompositionSource& source)
 {
     // The status comes first: a change while the bytes are read then shows
     // as a change later.
     const std::optional<FileStatus> before = StatusOf(path);
-    QByteArray read;
-    const Composition composition = readComposition(path, QStringLiteral("cannot read the file: "), [&](qint64 limit) {
-        read = ReadFileBounded(path, limit);
-        return read;
-    });
-    version = FileVersion(read, before);
+    const QString failure = QStringLiteral("cannot read the file: ");
+    const FileDescriptor file = [&] {
+        try {
+            return OpenFileForReading(path);
+        } catch (const FileReadError& readError) {
+            throw error(path, std::nullopt, QString(), failure + QString::fromLocal8Bit(readError.what()));
+        }
+    }();
+    QByteArray consumed;
+    const Composition composition =
+        ParseComposition(readCompositionText(file.get(), path, failure, source, consumed), path);
+    version = FileVersion(consumed, before);
     return composition;
 }
 
 Composition ReadCompositionFrom(int descriptor, const QString& sourceName)
 {
-    return readComposition(sourceName, QStringLiteral("cannot be read: "),
-                           [&](qint64 limit) { return ReadDescriptorBounded(descriptor, limit); });
+    CompositionSource source;
+    QByteArray consumed;
+    return ParseComposition(readCompositionText(descriptor, sourceName, QStringLiteral("cannot be read: "), source, consumed),
+                            sourceName);
 }
 
 FileVersion WriteCompositionFile(const Composition& composition, const QString& path)

@@ -40,13 +40,23 @@ public:
 // - A UTF-8 byte order mark at the start is allowed and ignored.
 Composition ParseComposition(const QByteArray& bytes, const QString& sourceName);
 
-// Reads the file at `path` (at most MaxCompositionFileSize bytes). Throws
-// CompositionFileError, also when the file cannot be opened or read. A named
-// pipe is read until its writers close it; one without a writer reads as an
-// empty file.
+// What a composition was read from.
+enum class CompositionSource {
+    CompositionFile,  // its own text
+    PngPicture,       // a PNG that carries it (files/png_composition.h)
+};
+
+// Reads the file at `path` (at most MaxCompositionFileSize bytes): a
+// composition file, or a PNG picture that carries one, told by its signature
+// whatever its name. Throws CompositionFileError, also when the file cannot
+// be opened or read, and for a PNG without a composition ("FILE: is a PNG
+// picture without a Veltrane composition"). A named pipe is read until its
+// writers close it; one without a writer reads as an empty file.
 Composition ReadCompositionFile(const QString& path);
-// The same, and sets `version` to the version of the file that was read.
-Composition ReadCompositionFile(const QString& path, FileVersion& version);
+// The same, and sets `version` to the version of the file that was read
+// (for a PNG, of the part read up to the image data) and `source` to what
+// the file is.
+Composition ReadCompositionFile(const QString& path, FileVersion& version, CompositionSource& source);
 
 // Reads what an open descriptor delivers until its end, such as standard
 // input: a pipe may deliver the text in pieces. As ReadCompositionFile.

@@ -1,7 +1,5 @@
 #include "files/read_file_bounded.h"
 
-#include "files/file_descriptor.h"
-
 #include <QFile>
 
 #include <fcntl.h>
@@ -32,22 +30,25 @@ void waitForInput(int descriptor)
 
 }  // namespace
 
-QByteArray ReadFileBounded(const QString& path, qint64 limit)
+FileDescriptor OpenFileForReading(const QString& path)
 {
     // Opening a named pipe waits for a writer unless it is non-blocking; once
     // open, reading one without a writer ends at once, so blocking reads are safe.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         failWithErrno();
-    const FileDescriptor file(fd);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        failWithErrno();
-    if (S_ISDIR(status.st_mode))
-        throw FileReadError("is a folder");
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        failWithErrno();
-    return ReadDescriptorBounded(file.get(), limit);
+    {
+        FileDescriptor file(fd);
+        struct stat status {};
+        if (::fstat(fd, &status) != 0)
+            failWithErrno();
+        if (S_ISDIR(status.st_mode))
+            throw FileReadError("is a folder");
+        if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+            failWithErrno();
+        file.release();
+    }
+    return FileDescriptor(fd);
 }
 
 QByteArray ReadDescriptorBounded(int descriptor, qint64 limit)

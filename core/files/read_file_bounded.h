@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/file_descriptor.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,10 +14,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads at most `limit` bytes of the file at `path`. A named pipe is read
-// until every writer has closed it; one without a writer reads as empty
-// instead of waiting for one. Throws FileReadError.
-QByteArray ReadFileBounded(const QString& path, qint64 limit);
+// Opens the file at `path` for reading with ReadDescriptorBounded. A named
+// pipe is read until every writer has closed it; one without a writer reads
+// as empty instead of waiting for one. Throws FileReadError, also for a folder.
+FileDescriptor OpenFileForReading(const QString& path);
 
 // Reads from an open descriptor until its end of file or `limit` bytes,
 // whichever comes first: a pipe is waited on until its writers close it,
