@@ -32,6 +32,9 @@ namespace {
 
 const QStringList CompositionFilters = {QStringLiteral("Veltrane compositions (*.veltrane)"),
                                         QStringLiteral("All files (*)")};
+const QStringList OpenFilters = {QStringLiteral("Veltrane compositions (*.veltrane)"),
+                                 QStringLiteral("PNG pictures with their composition (*.png)"),
+                                 QStringLiteral("All files (*)")};
 
 // Two named records over a blue background, the first one clipped at the right edge.
 const Composition Scenery{0xFF0000,
@@ -126,7 +129,7 @@ TEST_F(CompositionFiles, OpeningShowsTheRecordsAsIfAddedAndTheFirstChosen)
     const FileDialogRequest& request = dialogs.fileRequests[0];
     EXPECT_EQ(request.purpose, FileDialogRequest::Purpose::Open);
     EXPECT_EQ(request.title, QStringLiteral("Open Composition"));
-    EXPECT_EQ(request.filters, CompositionFilters);
+    EXPECT_EQ(request.filters, OpenFilters);
     EXPECT_TRUE(request.presetPath.isEmpty());
 
     EXPECT_EQ(composition(), Scenery);

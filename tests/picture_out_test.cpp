@@ -1,6 +1,7 @@
 #include "app/composition_menu.h"
 #include "files/composition_file.h"
 #include "files/picture_file.h"
+#include "files/png_composition.h"
 #include "support/message_boxes.h"
 #include "support/picture_compare.h"
 #include "support/tmpfs_mount.h"
@@ -140,7 +141,9 @@ const CommandCase CommandCases[] = {
     {"Export Picture As, PNG", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
      QStringLiteral("&Export Picture As…"), &CompositionMenu::exportPictureAction, false, "exported.png",
      [](const TForm1& form, const ScriptedDialogs&, const QString& chosen) {
-         EXPECT_EQ(contentsOf(chosen), EncodePicture(form.Image1->picture(), PictureFormat::Png));
+         QByteArray expected;
+         EncodeCompositionPicture(form.Image1->picture(), PictureFormat::Png, form.document().composition(), expected);
+         EXPECT_EQ(contentsOf(chosen), expected);
      }},
     {"Export Picture As, BMP", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
      QStringLiteral("&Export Picture As…"), &CompositionMenu::exportPictureAction, false, "exported.BMP",
@@ -197,7 +200,10 @@ TEST_F(PictureOut, CopyAndExportTakeThePictureOnDisplay)
     const QString exported = path("memory.png");
     dialogs.fileAnswers.push_back(exported);
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), form->Button8);
-    EXPECT_EQ(contentsOf(exported), EncodePicture(memory, PictureFormat::Png));
+    // The memory image's pixels, with the composition as it is now.
+    QByteArray expected;
+    EncodeCompositionPicture(memory, PictureFormat::Png, document().composition(), expected);
+    EXPECT_EQ(contentsOf(exported), expected);
     // Export is not Save: it asks nothing and leaves Save's flag alone.
     EXPECT_EQ(pictures().MemoryImageSaved, savedBefore);
     EXPECT_EQ(dialogs.messages.size(), 1u);  // "Operation complete!" of Render to Memory only

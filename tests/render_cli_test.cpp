@@ -3,6 +3,7 @@
 #include "cli/job_memory.h"
 #include "cli/render_options.h"
 #include "files/picture_file.h"
+#include "files/png_composition.h"
 #include "graphics/bitmap_file.h"
 #include "render/render_records.h"
 #include "support/native_process.h"
@@ -269,7 +270,10 @@ QByteArray expectedPicture(PictureFormat format = PictureFormat::Bmp)
     composition.background = 0x302010;
     composition.rectangles = {{"Rect#0", {0, 0, 100, 50, Horizontal, 0x0000FF, 0xFF0000}},
                               {"Rect#1", {450, 450, 550, 550, Diamond1, 0x00FF00, 0xFFFFFF}}};
-    return EncodePicture(RenderComposition(composition), format);
+    // A PNG carries its composition.
+    QByteArray picture;
+    EncodeCompositionPicture(RenderComposition(composition), format, composition, picture);
+    return picture;
 }
 
 // Files by their names as bytes: some of these names are no UTF-8, which

@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "files/composition_file.h"
 #include "files/picture_file.h"
+#include "files/png_composition.h"
 #include "support/disk_files.h"
 #include "support/qt_test_application.h"
 
@@ -278,8 +279,9 @@ TEST_F(ActiveWindowWithRealDialogs, ExportTakesTheSuffixOfTheChosenFilter)
             pressExport();
         }
         EXPECT_EQ(namesIn(folder.path()).join(QLatin1Char(' ')).toStdString(), std::string(c.written)) << c.what;
-        EXPECT_EQ(contentsOf(path(QString::fromUtf8(c.written))), EncodePicture(form->Image1->picture(), c.format))
-            << c.what;
+        QByteArray expected;
+        EncodeCompositionPicture(form->Image1->picture(), c.format, form->document().composition(), expected);
+        EXPECT_EQ(contentsOf(path(QString::fromUtf8(c.written))), expected) << c.what;
         QFile::remove(path(QString::fromUtf8(c.written)));
     }
 }

@@ -40,14 +40,15 @@ std::string_view withoutByteOrderMark(const QByteArray& bytes)
 // The composition's text as the descriptor delivers it: a composition
 // file's contents (one byte more than allowed tells a file at the limit from
 // a larger one), or the text a PNG picture carries, told apart by the PNG's
-// signature, whatever the name. `consumed` gets every byte read.
+// signature, whatever the name. `consumed`, when given, gets every byte read.
 QByteArray readCompositionText(int descriptor, const QString& sourceName, const QString& failure,
-                               CompositionSource& source, QByteArray& consumed)
+                               CompositionSource& source, QByteArray* consumed)
 {
     const auto read = [&](qint64 count) {
         try {
             QByteArray bytes = ReadDescriptorBounded(descriptor, count);
-            consumed += bytes;
+            if (consumed != nullptr)
+                *consumed += bytes;
             return bytes;
         } catch (const FileReadError& readError) {
             throw error(sourceName, std::nullopt, QString(), failure + QString::fromLocal8Bit(readError.what()));
@@ -122,7 +123,7 @@ Composition ReadCompositionFile(const QString& path, FileVersion& version, Compo
     }();
     QByteArray consumed;
     const Composition composition =
-        ParseComposition(readCompositionText(file.get(), path, failure, source, consumed), path);
+        ParseComposition(readCompositionText(file.get(), path, failure, source, &consumed), path);
     version = FileVersion(consumed, before);
     return composition;
 }
@@ -130,9 +131,8 @@ Composition ReadCompositionFile(const QString& path, FileVersion& version, Compo
 Composition ReadCompositionFrom(int descriptor, const QString& sourceName)
 {
     CompositionSource source;
-    QByteArray consumed;
-    return ParseComposition(readCompositionText(descriptor, sourceName, QStringLiteral("cannot be read: "), source, consumed),
-                            sourceName);
+    return ParseComposition(
+        readCompositionText(descriptor, sourceName, QStringLiteral("cannot be read: "), source, nullptr), sourceName);
 }
 
 FileVersion WriteCompositionFile(const Composition& composition, const QString& path)
