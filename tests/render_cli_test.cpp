@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QColorSpace>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -434,6 +435,74 @@ TEST_F(RenderProgram, ReadsStandardInputAndWritesStandardOutput)
     const NativeResult result = run({"-o", "-", "-"}, TwoRecords);
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     EXPECT_EQ(result.standardOutput, expectedPicture());
+}
+
+// A PNG carries its composition: rendered again from the PNG, named as a
+// file under any name or given on standard input, it gives the same picture
+// and the same PNG, byte for byte.
+TEST_F(RenderProgram, APngItWroteRendersAgainAsItsComposition)
+{
+    const QByteArray input = write("card.veltrane", TwoRecords);
+    ASSERT_EQ(run({"-o", path("card.png"), input}).exitCode, 0);
+    const QByteArray png = readBytes(path("card.png"));
+    EXPECT_EQ(png, expectedPicture(PictureFormat::Png));
+    ASSERT_EQ(run({"-o", path("again.png"), input}).exitCode, 0);
+    EXPECT_EQ(readBytes(path("again.png")), png) << "the same bytes on every run";
+
+    write("card.dat", png);
+    for (const QByteArray& name : {QByteArray("card.png"), QByteArray("card.dat")}) {
+        const NativeResult bitmap = run({"-o", "from-png.bmp", name});
+        ASSERT_EQ(bitmap.exitCode, 0) << bitmap.standardError.toStdString();
+        EXPECT_EQ(readBytes(path("from-png.bmp")), expectedPicture()) << name.toStdString();
+        ASSERT_EQ(run({"-o", "from-png.png", name}).exitCode, 0);
+        EXPECT_EQ(readBytes(path("from-png.png")), png) << name.toStdString();
+    }
+    const NativeResult piped = run({"-o", "-", "-"}, png);
+    ASSERT_EQ(piped.exitCode, 0) << piped.standardError.toStdString();
+    EXPECT_EQ(piped.standardOutput, expectedPicture());
+}
+
+TEST_F(RenderProgram, APngWithoutACompositionIsRefusedWithItsOwnMessage)
+{
+    Composition composition;
+    write("photo.png", EncodePicture(RenderComposition(composition), PictureFormat::Png));
+    const NativeResult named = run({"-o", "out.bmp", "photo.png"});
+    EXPECT_EQ(named.exitCode, 1);
+    EXPECT_EQ(named.standardError, "veltrane-render: photo.png: is a PNG picture without a Veltrane composition\n");
+    const NativeResult piped = run({"-o", "out.bmp", "-"}, readBytes(path("photo.png")));
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_EQ(piped.standardError, "veltrane-render: standard input: is a PNG picture without a Veltrane composition\n");
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(path("out.bmp"))));
+}
+
+// The picture of a PNG would go beside it under its own name.
+TEST_F(RenderProgram, APngIsNotReplacedByItsOwnPicture)
+{
+    const QByteArray input = write("card.veltrane", TwoRecords);
+    ASSERT_EQ(run({"-o", path("card.png"), input}).exitCode, 0);
+    const QByteArray png = readBytes(path("card.png"));
+    const NativeResult result = run({"--format", "png", "card.png"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.standardError.contains("would replace the composition itself")) << result.standardError.toStdString();
+    EXPECT_EQ(readBytes(path("card.png")), png);
+}
+
+TEST_F(RenderProgram, PngcheckShowsTheComposition)
+{
+    const QString pngcheck = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));
+    if (pngcheck.isEmpty())
+        GTEST_SKIP() << "pngcheck is not installed";
+    const QByteArray input = write("card.veltrane", TwoRecords);
+    ASSERT_EQ(run({"-s", "333x777", "-o", path("card.png"), input}).exitCode, 0);
+    QProcess check;
+    check.start(pngcheck, {QStringLiteral("-v"), QFile::decodeName(path("card.png"))});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    const QString report = QString::fromUtf8(check.readAllStandardOutput());
+    EXPECT_EQ(check.exitCode(), 0) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("chunk iTXt at offset 0x00025")) &&
+                report.contains(QStringLiteral("keyword: Veltrane composition")) &&
+                report.contains(QStringLiteral("compressed, no language tag")))
+        << report.toStdString();
 }
 
 TEST_F(RenderProgram, ARecordThatCannotBeDrawnIsNamedAndNothingIsWritten)
