@@ -1,5 +1,8 @@
 #include "app/composition_menu.h"
+#include "app/recent_compositions.h"
 #include "files/composition_file.h"
+#include "files/picture_file.h"
+#include "files/png_composition.h"
 #include "render/render_records.h"
 #include "support/message_boxes.h"
 #include "support/picture_compare.h"
@@ -196,6 +199,25 @@ const std::vector<BadFile> badFiles = {
          "from": "#000000", "to": "#FFFFFF"}]})")},
 };
 
+// A PNG is read by its contents, whatever its name.
+QByteArray pngWithoutComposition()
+{
+    return EncodePicture(RenderComposition(Scenery), PictureFormat::Png);
+}
+
+QByteArray sceneryPng()
+{
+    QByteArray png;
+    EncodeCompositionPicture(RenderComposition(Scenery), PictureFormat::Png, Scenery, png);
+    return png;
+}
+
+const std::vector<BadFile> badPictures = {
+    {"a PNG without a composition", "photo.png", pngWithoutComposition()},
+    {"a PNG cut short inside its composition", "cut.png", sceneryPng().left(60)},
+    {"a PNG without a composition under a composition's name", "photo.veltrane", pngWithoutComposition()},
+};
+
 class OpeningABadFile : public CompositionFiles, public ::testing::WithParamInterface<BadFile> {};
 
 // Whatever is wrong with the file, the reader's message is shown and the
@@ -229,6 +251,15 @@ TEST_P(OpeningABadFile, ShowsTheReadersMessageAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OpeningABadFile, ::testing::ValuesIn(badFiles));
+INSTANTIATE_TEST_SUITE_P(Pictures, OpeningABadFile, ::testing::ValuesIn(badPictures));
+
+TEST_F(CompositionFiles, APngWithoutACompositionIsToldApartFromOtherFaults)
+{
+    const QString photo = path("photo.png");
+    writeFile(photo, pngWithoutComposition());
+    EXPECT_EQ(readerErrorFor(photo).text,
+              ErrorBoxText(photo + QStringLiteral(": is a PNG picture without a Veltrane composition")));
+}
 
 // What `veltrane missing.veltrane` does once the window is up.
 TEST_F(CompositionFiles, AMissingFileGivenOnTheCommandLineIsReportedOverTheWindow)
@@ -656,6 +687,147 @@ TEST_F(CompositionFiles, TheTitleAndTheUndoStepShowHiddenCharactersAsEscapes)
     dialogs.messageAnswers.push_back(QMessageBox::Yes);
     click(form->Button2);  // Remove
     EXPECT_EQ(form->compositionMenu().undoAction()->text().toStdString(), R"(&Undo Remove abc\u00A0FEDCBA)");
+}
+
+class CompositionFromPicture : public CompositionFiles {
+protected:
+    void SetUp() override
+    {
+        CompositionFiles::SetUp();
+        pngPath = path("scenery.png");
+        writeFile(pngPath, sceneryPng());
+        pngBefore = contentsOf(pngPath);
+    }
+
+    QString pngPath;
+    QByteArray pngBefore;
+};
+
+// The picture opens as the composition it carries, named after the picture
+// and with nothing to save.
+TEST_F(CompositionFromPicture, OpensCleanUnderThePicturesName)
+{
+    openWithKeys(pngPath);
+    EXPECT_EQ(composition(), Scenery);
+    expectTitle(titleWith("scenery.png"));
+    EXPECT_EQ(form->compositionPath(), pngPath);
+    EXPECT_EQ(RecentCompositions().paths().value(0), pngPath);
+    EXPECT_TRUE(dialogs.messages.empty());
+    // Nothing to save: opening another asks nothing.
+    openWithKeys(sceneryPath);
+    EXPECT_TRUE(dialogs.messages.empty());
+    expectTitle(titleWith("scenery.veltrane"));
+    EXPECT_EQ(contentsOf(pngPath), pngBefore);
+}
+
+TEST_F(CompositionFromPicture, CtrlSAsksForACompositionsNameAndLeavesThePictureAlone)
+{
+    openWithKeys(pngPath);
+    typeInto(form->SpinEdit1, QStringLiteral("123"));
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
+    expectTitle(titleWith("*scenery.png"));
+    const Composition edited = composition();
+    dialogs.fileRequests.clear();
+
+    // Cancelled: nothing is written anywhere.
+    dialogs.fileAnswers.push_back(std::nullopt);
+    press(Qt::Key_S);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    const FileDialogRequest request = dialogs.fileRequests[0];
+    EXPECT_EQ(request.purpose, FileDialogRequest::Purpose::Save);
+    EXPECT_EQ(request.title, QStringLiteral("Save Composition As"));
+    EXPECT_EQ(request.presetPath, path("scenery.veltrane"));
+    EXPECT_EQ(request.filters, CompositionFilters);
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral("veltrane"));
+    EXPECT_EQ(contentsOf(pngPath), pngBefore);
+    expectTitle(titleWith("*scenery.png"));
+
+    const QString saved = path("edited.veltrane");
+    dialogs.fileAnswers.push_back(saved);
+    press(Qt::Key_S);
+    EXPECT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_EQ(ReadCompositionFile(saved), edited);
+    EXPECT_EQ(contentsOf(pngPath), pngBefore);
+    expectTitle(titleWith("edited.veltrane"));
+    EXPECT_EQ(form->compositionPath(), saved);
+
+    // From now on the composition file is attached: Ctrl+S writes it unasked.
+    typeInto(form->SpinEdit1, QStringLiteral("7"));
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
+    press(Qt::Key_S);
+    EXPECT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_EQ(ReadCompositionFile(saved), composition());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(CompositionFromPicture, ClosingAsksOnlyAfterEditsAndSavesUnderANewName)
+{
+    openWithKeys(pngPath);
+    form->windowHandle()->close();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(form->isVisible());
+
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    click(form->Button1);
+    expectTitle(titleWith("*scenery.png"));
+    dialogs.messageAnswers.push_back(QMessageBox::Yes);
+    dialogs.fileAnswers.push_back(path("closed.veltrane"));
+    form->windowHandle()->close();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("The composition scenery.png has unsaved changes. Save them now?"));
+    EXPECT_EQ(dialogs.fileRequests.back().presetPath, path("scenery.veltrane"));
+    EXPECT_EQ(ReadCompositionFile(path("closed.veltrane")), composition());
+    EXPECT_EQ(contentsOf(pngPath), pngBefore);
+    EXPECT_FALSE(form->isVisible());
+}
+
+// Chosen by hand, the picture's own name is still refused: the composition's
+// text would take the place of the picture.
+TEST_F(CompositionFromPicture, SaveAsOverThePictureItCameFromIsRefused)
+{
+    openWithKeys(pngPath);
+    click(form->Button1);
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    saveWithKeys(pngPath);
+    EXPECT_EQ(DescribeBoxes(dialogs.messages),
+              DescribeBoxes({ErrorBox(QStringLiteral("The composition was not saved: %1 is the picture it was opened "
+                                                     "from, and a composition file would replace the picture; choose "
+                                                     "another name, such as %2.")
+                                          .arg(pngPath, path("scenery.veltrane")))}));
+    EXPECT_EQ(contentsOf(pngPath), pngBefore);
+    expectTitle(titleWith("*scenery.png"));
+}
+
+// A file manager may name the picture any way; its first bytes tell.
+TEST_F(CompositionFromPicture, IsOpenedWhenDroppedWhateverItsName)
+{
+    const QString picture = path("picture.dat");
+    writeFile(picture, sceneryPng());
+    EXPECT_TRUE(dropOnWindow(form.get(), picture));
+    EXPECT_EQ(composition(), Scenery);
+    expectTitle(titleWith("picture.dat"));
+    // A PNG without a composition is taken too, to say why it cannot be opened.
+    const QString photo = path("photo.png");
+    writeFile(photo, pngWithoutComposition());
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    EXPECT_TRUE(dropOnWindow(form.get(), photo));
+    EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({readerErrorFor(photo)}));
+    expectTitle(titleWith("picture.dat"));
+}
+
+// Export writes the composition as it is now into the picture, which opens
+// again as that composition.
+TEST_F(CompositionFromPicture, AnExportedPictureOpensAsTheEditedComposition)
+{
+    openWithKeys(pngPath);
+    click(form->Button1);
+    const Composition edited = composition();
+    dialogs.fileAnswers.push_back(path("exported.png"));
+    press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ReadCompositionFile(path("exported.png")), edited);
+    EXPECT_EQ(contentsOf(pngPath), pngBefore);
 }
 
 }  // namespace
