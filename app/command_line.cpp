@@ -91,7 +91,8 @@ QString WindowUsage()
     return QStringLiteral(
         "Usage: veltrane [options] [COMPOSITION]\n"
         "Composes a 500 x 500 picture out of gradient-filled rectangles. With a\n"
-        "composition file (*.veltrane) the window opens with it.\n"
+        "composition file (*.veltrane), or a PNG picture that Veltrane wrote, the\n"
+        "window opens with its composition.\n"
         "\n"
         "  -h, --help     show this help\n"
         "  --version      show the version\n"
