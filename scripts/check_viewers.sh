@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that a saved picture opens in other programs: ImageMagick (identify,
-# convert) and Python's PIL must read the bitmap as 500 x 500 with exactly the
-# pixels that were drawn. Reports itself skipped (exit code 77) when one of
-# them is not installed.
+# convert) and Python's PIL must read the bitmap, and the exported PNG that
+# carries its composition, as 500 x 500 with exactly the pixels that were
+# drawn. Reports itself skipped (exit code 77) when one of them is not installed.
 # Usage: scripts/check_viewers.sh [path/to/viewer_sample] [work folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,8 +27,9 @@ command -v identify >/dev/null && command -v convert >/dev/null || skip "ImageMa
 
 mkdir -p "$work"
 picture=$work/sample.bmp
+png=$work/sample.png
 expected=$work/expected.ppm
-"$sample" "$picture" "$expected"
+"$sample" "$picture" "$png" "$expected"
 # The PPM header is "P6\n500 500\n255\n"; the RGB bytes follow it.
 pixel_bytes=$((500 * 500 * 3))
 tail -c "$pixel_bytes" "$expected" >"$work/expected.rgb"
@@ -44,26 +45,31 @@ first_difference() {
 
 echo "== ImageMagick"
 # BMP3 is ImageMagick's name for a bitmap with the 40-byte info header.
-description=$(identify -format "%m %w %h" "$picture")
-[[ $description =~ ^BMP3?\ 500\ 500$ ]] || fail "identify reads $description, expected a 500 x 500 BMP"
-convert "$picture" -depth 8 "rgb:$work/imagemagick.rgb"
-cmp -s "$work/imagemagick.rgb" "$work/expected.rgb" ||
-  fail "ImageMagick decodes other pixels: $(first_difference "$work/imagemagick.rgb" "$work/expected.rgb")"
+for file in "$picture" "$png"; do
+  description=$(identify -format "%m %w %h" "$file")
+  [[ $description =~ ^(BMP3?|PNG)\ 500\ 500$ ]] || fail "identify reads $file as $description, expected 500 x 500"
+  convert "$file" -depth 8 "rgb:$work/imagemagick.rgb"
+  cmp -s "$work/imagemagick.rgb" "$work/expected.rgb" ||
+    fail "ImageMagick decodes other pixels of $file: $(first_difference "$work/imagemagick.rgb" "$work/expected.rgb")"
+done
 
 echo "== PIL ($python)"
-"$python" - "$picture" "$work/expected.rgb" <<'PYTHON' || fail "PIL does not read the picture as drawn"
+"$python" - "$picture" "$png" "$work/expected.rgb" <<'PYTHON' || fail "PIL does not read the pictures as drawn"
 import sys
 from PIL import Image
 
-with Image.open(sys.argv[1]) as picture:
-    if picture.format != "BMP" or picture.size != (500, 500):
-        sys.exit(f"PIL reads {picture.format} {picture.size}, expected BMP (500, 500)")
-    decoded = picture.convert("RGB").tobytes()
-with open(sys.argv[2], "rb") as file:
+with open(sys.argv[3], "rb") as file:
     expected = file.read()
-if decoded != expected:
-    pixel = next(i for i in range(len(expected)) if decoded[i] != expected[i]) // 3
-    sys.exit(f"first difference at pixel {pixel % 500},{pixel // 500}")
+for path, format in ((sys.argv[1], "BMP"), (sys.argv[2], "PNG")):
+    with Image.open(path) as picture:
+        if picture.format != format or picture.size != (500, 500):
+            sys.exit(f"PIL reads {path} as {picture.format} {picture.size}, expected {format} (500, 500)")
+        if format == "PNG" and "Veltrane composition" not in picture.info:
+            sys.exit(f"PIL finds no composition text in {path}")
+        decoded = picture.convert("RGB").tobytes()
+    if decoded != expected:
+        pixel = next(i for i in range(len(expected)) if decoded[i] != expected[i]) // 3
+        sys.exit(f"{path}: first difference at pixel {pixel % 500},{pixel // 500}")
 PYTHON
 
-echo "PASS: ImageMagick and PIL read $picture as drawn"
+echo "PASS: ImageMagick and PIL read $picture and $png as drawn"

@@ -1,13 +1,16 @@
-// Saves a composition the way "Save" does and writes the same picture as a
-// plain PPM, so that other programs' decoding of the bitmap can be compared:
-// viewer_sample <picture.bmp> <expected.ppm>
+// Saves a composition the way "Save" does, exports it as a PNG that carries
+// the composition, and writes the same picture as a plain PPM, so that other
+// programs' decoding of both files can be compared:
+// viewer_sample <picture.bmp> <picture.png> <expected.ppm>
 #include "files/atomic_file.h"
 #include "files/picture_file.h"
+#include "files/png_composition.h"
 #include "render/back_color.h"
 #include "render/fills.h"
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,8 +43,8 @@ bool writePpm(const Picture& picture, const char* path)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: viewer_sample <picture.bmp> <expected.ppm>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: viewer_sample <picture.bmp> <picture.png> <expected.ppm>\n");
         return 2;
     }
     Picture picture(500, 500);
@@ -49,14 +52,18 @@ int main(int argc, char* argv[])
     FillWithBackColor(display, 0x202020);
     for (const GradientRect& record : Records)
         RenderRect(display, record);
+    Composition composition{0x202020, {}};
+    for (const GradientRect& record : Records)
+        composition.rectangles.push_back({"Rect#" + std::to_string(composition.rectangles.size()), record});
     try {
         SavePictureFile(picture, QString::fromLocal8Bit(argv[1]));
+        SaveCompositionPicture(picture, QString::fromLocal8Bit(argv[2]), PictureFormat::Png, composition);
     } catch (const FileWriteError& error) {
         std::fprintf(stderr, "viewer_sample: %s\n", error.what());
         return 1;
     }
-    if (!writePpm(picture, argv[2])) {
-        std::fprintf(stderr, "viewer_sample: cannot write %s\n", argv[2]);
+    if (!writePpm(picture, argv[3])) {
+        std::fprintf(stderr, "viewer_sample: cannot write %s\n", argv[3]);
         return 1;
     }
     return 0;
