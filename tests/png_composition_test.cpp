@@ -412,6 +412,19 @@ const std::vector<HostilePng> HostileCases = {
          return pngOf(chunks);
      },
      [] { return std::string(": chunk \"iTXt\" at byte 8: expected the chunk \"IHDR\" first"); }},
+    {"a header chunk of another length",
+     [] { return pngOf({{"IHDR", QByteArray(12, '\1'), std::nullopt}}); },
+     [] { return std::string(": chunk \"IHDR\" at byte 8: expected a length of 13 bytes, got 12"); }},
+    {"chunks that keep the image data beyond 64 MiB",
+     [] {
+         return withChunksAt(1, {{"tEXt", QByteArray(32 * 1024 * 1024, 'a'), std::nullopt},
+                                 {"tEXt", QByteArray(32 * 1024 * 1024, 'b'), std::nullopt}});
+     },
+     [] {
+         return ": chunk \"tEXt\" at byte " + std::to_string(AfterHeader + 12 + 32 * 1024 * 1024) +
+                ": expected the image data within the first 67108864 bytes, got this chunk of 33554432 bytes in their "
+                "way";
+     }},
     {"a chunk longer than PNG allows",
      [] { return sceneryPng().left(AfterHeader) + bigEndian(0x80000000u) + "tEXt"; },
      [] { return std::string(": chunk \"tEXt\" at byte 33: expected a length of at most 2147483647 bytes, got 2147483648"); }},

@@ -264,9 +264,6 @@ std::optional<QByteArray> ReadPngCompositionText(const PngByteSource& source, qi
     std::optional<QByteArray> text;
     for (bool first = true;; first = false) {
         const qint64 start = reader.offset();
-        if (start > MaxBytesBeforeImageData)
-            throw PngCompositionFault(QString(), QStringLiteral("expected the image data within the first %1 bytes, got none")
-                                                     .arg(MaxBytesBeforeImageData));
         const QByteArray header = reader.header();
         const QByteArrayView type = QByteArrayView(header).sliced(4);
         if (!isChunkType(type))
@@ -277,11 +274,19 @@ std::optional<QByteArray> ReadPngCompositionText(const PngByteSource& source, qi
         if (first && type != "IHDR")
             throw PngCompositionFault(where, QStringLiteral("expected the chunk \"IHDR\" first"));
         const quint32 length = readBigEndian(header.constData());
+        if (first && length != HeaderChunkDataSize)
+            throw PngCompositionFault(
+                where, QStringLiteral("expected a length of %1 bytes, got %2").arg(HeaderChunkDataSize).arg(length));
         if (length > MaxChunkLength)
             throw PngCompositionFault(
                 where, QStringLiteral("expected a length of at most %1 bytes, got %2").arg(MaxChunkLength).arg(length));
         if (type == "IDAT" || type == "IEND")
             return text;
+        if (reader.offset() + qint64(length) + ChunkCrcSize > MaxBytesBeforeImageData)
+            throw PngCompositionFault(where, QStringLiteral("expected the image data within the first %1 bytes, got "
+                                                            "this chunk of %2 bytes in their way")
+                                                 .arg(MaxBytesBeforeImageData)
+                                                 .arg(length));
 
         const qint64 bodySize = qint64(length) + ChunkCrcSize;
         qint64 bodyRead = 0;
