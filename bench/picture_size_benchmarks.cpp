@@ -3,7 +3,9 @@
 // time should grow with the pixels, no faster.
 #include "benchmark_composition.h"
 
+#include "files/composition_file.h"
 #include "files/picture_file.h"
+#include "files/png_composition.h"
 #include "graphics/pixel_fill.h"
 #include "render/render_records.h"
 
@@ -70,6 +72,22 @@ void BM_EncodeAtSize(benchmark::State& state, PictureFormat format)
     state.SetBytesProcessed(state.iterations() * file.size());
 }
 
+// What carrying the composition adds to a PNG: the chunk deflated and put
+// in after the header, which moves every byte after it; the copy of the
+// plain PNG each run needs is timed with it.
+void BM_CompositionChunkAtSize(benchmark::State& state)
+{
+    const Composition composition = benchmarkComposition();
+    const QByteArray plain = EncodePicture(RenderComposition(composition, sizeOf(state)), PictureFormat::Png);
+    const QByteArray text = FormatComposition(composition);
+    for (auto _ : state) {
+        QByteArray png(plain.constData(), plain.size());
+        InsertCompositionChunk(png, text);
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.SetBytesProcessed(state.iterations() * plain.size());
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark)
 {
     for (const PictureDimensions size : BenchmarkSizes)
@@ -81,5 +99,6 @@ BENCHMARK(BM_RenderAtSize)->Apply(sizes);
 BENCHMARK(BM_PlainFillAtSize)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_EncodeAtSize, Bmp, PictureFormat::Bmp)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_EncodeAtSize, Png, PictureFormat::Png)->Apply(sizes)->Iterations(3);
+BENCHMARK(BM_CompositionChunkAtSize)->Apply(sizes);
 
 }  // namespace

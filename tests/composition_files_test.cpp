@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -242,7 +243,7 @@ TEST_P(OpeningABadFile, ShowsTheReadersMessageAndChangesNothing)
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(DescribeBox(dialogs.messages[1]), DescribeBox(expectedBox));
-    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("veltrane")));
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QFileInfo(bad).fileName())) << dialogs.messages[1].text.toStdString();
     EXPECT_EQ(form->currentComposition(), before);
     EXPECT_TRUE(PicturesEqual(displayBefore, display(), "bad-file-display"));
     EXPECT_EQ(form->undoStack().count(), steps);
