@@ -9,7 +9,8 @@
 # the picture on the clipboard, where another program reads it as a PNG with
 # veltrane-render's pixels; a right click on the picture opens the context
 # menu, which the screenshot shows; Close then ends the program without a
-# question.
+# question. A PNG veltrane-render wrote opens as its composition, and Ctrl+S
+# then asks for a name instead of writing over the picture.
 # Usage: scripts/e2e_compositions.sh [path/to/veltrane]
 #        [path/to/veltrane-render] [screenshot.png]
 set -euo pipefail
@@ -150,6 +151,22 @@ xdotool key Escape
 sleep 0.3
 
 echo "== Close ends the program without a question"
+e2e_click "${close_button[@]}"
+e2e_wait_for_exit
+[[ $APP_EXIT_CODE == 0 ]] || e2e_fail "after Close the program is $APP_EXIT_CODE"
+
+echo "== veltrane scene.png opens the composition the picture carries; Ctrl+S asks for a name"
+"$renderer" -o "$work/scene.png" "$work/saved.veltrane" || e2e_fail "veltrane-render failed on the saved composition"
+cp "$work/scene.png" "$work/scene-before.png"
+E2E_TITLE="scene.png — Veltrane V1.0" e2e_start_app "$binary" "$work/scene.png"
+xdotool windowfocus --sync "$WINDOW_ID"
+xdotool key ctrl+s
+[[ -n $(e2e_wait_for_window "Save Composition As") ]] || e2e_fail "Ctrl+S on a picture's composition opened no file dialog"
+sleep 1
+xdotool key Escape
+e2e_wait_until_gone "Save Composition As"
+cmp -s "$work/scene.png" "$work/scene-before.png" || e2e_fail "Ctrl+S wrote over the picture"
+echo "== Close ends the program without a question: nothing was changed"
 e2e_click "${close_button[@]}"
 e2e_wait_for_exit
 [[ $APP_EXIT_CODE == 0 ]] || e2e_fail "after Close the program is $APP_EXIT_CODE"
