@@ -28,7 +28,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -616,27 +615,8 @@ class CompositionFromPipe : public ::testing::TestWithParam<PipeCase> {};
 // rest instead of taking the first piece for a file cut short.
 TEST_P(CompositionFromPipe, IsReadUntilTheWriterClosesIt)
 {
-    int ends[2];
-    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | (GetParam().nonBlocking ? O_NONBLOCK : 0)), 0) << std::strerror(errno);
-    const std::string text = ExampleText;
-    std::thread writer([&] {
-        constexpr std::size_t Piece = 40;
-        for (std::size_t at = 0; at < text.size(); at += Piece) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const std::size_t size = std::min(Piece, text.size() - at);
-            EXPECT_EQ(::write(ends[1], text.data() + at, size), static_cast<ssize_t>(size));
-        }
-        ::close(ends[1]);
-    });
-    std::optional<Composition> read;
-    try {
-        read = ReadCompositionFrom(ends[0], QStringLiteral("standard input"));
-    } catch (const CompositionFileError& error) {
-        ADD_FAILURE() << error.what();
-    }
-    writer.join();
-    ::close(ends[0]);
-    EXPECT_EQ(read, exampleComposition());
+    EXPECT_EQ(compositionFromPipe(bytesOf(ExampleText), 40, std::chrono::milliseconds(20), GetParam().nonBlocking),
+              exampleComposition());
 }
 
 INSTANTIATE_TEST_SUITE_P(CompositionFiles, CompositionFromPipe, ::testing::ValuesIn(PipeCases),

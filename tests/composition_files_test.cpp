@@ -1,8 +1,6 @@
 #include "app/composition_menu.h"
 #include "app/recent_compositions.h"
 #include "files/composition_file.h"
-#include "files/picture_file.h"
-#include "files/png_composition.h"
 #include "render/render_records.h"
 #include "support/message_boxes.h"
 #include "support/picture_compare.h"
@@ -201,22 +199,10 @@ const std::vector<BadFile> badFiles = {
 };
 
 // A PNG is read by its contents, whatever its name.
-QByteArray pngWithoutComposition()
-{
-    return EncodePicture(RenderComposition(Scenery), PictureFormat::Png);
-}
-
-QByteArray sceneryPng()
-{
-    QByteArray png;
-    EncodeCompositionPicture(RenderComposition(Scenery), PictureFormat::Png, Scenery, png);
-    return png;
-}
-
 const std::vector<BadFile> badPictures = {
-    {"a PNG without a composition", "photo.png", pngWithoutComposition()},
-    {"a PNG cut short inside its composition", "cut.png", sceneryPng().left(60)},
-    {"a PNG without a composition under a composition's name", "photo.veltrane", pngWithoutComposition()},
+    {"a PNG without a composition", "photo.png", pngWithoutComposition(Scenery)},
+    {"a PNG cut short inside its composition", "cut.png", pngCarrying(Scenery).left(60)},
+    {"a PNG without a composition under a composition's name", "photo.veltrane", pngWithoutComposition(Scenery)},
 };
 
 class OpeningABadFile : public CompositionFiles, public ::testing::WithParamInterface<BadFile> {};
@@ -257,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, OpeningABadFile, ::testing::ValuesIn(badPictu
 TEST_F(CompositionFiles, APngWithoutACompositionIsToldApartFromOtherFaults)
 {
     const QString photo = path("photo.png");
-    writeFile(photo, pngWithoutComposition());
+    writeFile(photo, pngWithoutComposition(Scenery));
     EXPECT_EQ(readerErrorFor(photo).text,
               ErrorBoxText(photo + QStringLiteral(": is a PNG picture without a Veltrane composition")));
 }
@@ -696,7 +682,7 @@ protected:
     {
         CompositionFiles::SetUp();
         pngPath = path("scenery.png");
-        writeFile(pngPath, sceneryPng());
+        writeFile(pngPath, pngCarrying(Scenery));
         pngBefore = contentsOf(pngPath);
     }
 
@@ -805,13 +791,13 @@ TEST_F(CompositionFromPicture, SaveAsOverThePictureItCameFromIsRefused)
 TEST_F(CompositionFromPicture, IsOpenedWhenDroppedWhateverItsName)
 {
     const QString picture = path("picture.dat");
-    writeFile(picture, sceneryPng());
+    writeFile(picture, pngCarrying(Scenery));
     EXPECT_TRUE(dropOnWindow(form.get(), picture));
     EXPECT_EQ(composition(), Scenery);
     expectTitle(titleWith("picture.dat"));
     // A PNG without a composition is taken too, to say why it cannot be opened.
     const QString photo = path("photo.png");
-    writeFile(photo, pngWithoutComposition());
+    writeFile(photo, pngWithoutComposition(Scenery));
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     EXPECT_TRUE(dropOnWindow(form.get(), photo));
     EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({readerErrorFor(photo)}));

@@ -3,6 +3,7 @@
 #include "files/png_composition.h"
 #include "render/render_records.h"
 #include "support/disk_files.h"
+#include "support/test_pictures.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -138,14 +137,12 @@ Chunk compositionChunk(QByteArrayView text)
 
 QByteArray plainPng()
 {
-    return EncodePicture(RenderComposition(Scenery), PictureFormat::Png);
+    return pngWithoutComposition(Scenery);
 }
 
 QByteArray sceneryPng()
 {
-    QByteArray png;
-    EncodeCompositionPicture(RenderComposition(Scenery), PictureFormat::Png, Scenery, png);
-    return png;
+    return pngCarrying(Scenery);
 }
 
 // The plain PNG's chunks with `inserted` placed before chunk `at`.
@@ -494,28 +491,7 @@ TEST_F(PngFiles, ABombTakesNoMoreMemoryThanTheLimit)
 // Standard input delivers a picture in pieces, as a pipe does.
 TEST(PngComposition, IsReadFromAPipeInPieces)
 {
-    int ends[2];
-    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-    const QByteArray png = sceneryPng();
-    std::thread writer([&] {
-        constexpr qsizetype Piece = 7;
-        for (qsizetype at = 0; at < png.size(); at += Piece) {
-            const qsizetype size = std::min(Piece, png.size() - at);
-            if (::write(ends[1], png.constData() + at, static_cast<std::size_t>(size)) != size)
-                break;
-        }
-        ::close(ends[1]);
-    });
-    std::optional<Composition> read;
-    try {
-        read = ReadCompositionFrom(ends[0], QStringLiteral("standard input"));
-    } catch (const CompositionFileError& error) {
-        ADD_FAILURE() << error.what();
-    }
-    // The reader stops at the image data; the rest fits in the pipe.
-    writer.join();
-    ::close(ends[0]);
-    EXPECT_EQ(read, Scenery);
+    EXPECT_EQ(compositionFromPipe(sceneryPng(), 7, std::chrono::milliseconds(0)), Scenery);
 }
 
 TEST_F(PngFiles, AreToldByTheirFirstBytesWithoutWaitingOnAPipe)

@@ -1,7 +1,10 @@
 #include "support/test_pictures.h"
 
+#include "files/picture_file.h"
+#include "files/png_composition.h"
 #include "graphics/raster_surface.h"
 #include "render/overlay.h"
+#include "render/render_records.h"
 
 TColor grey(int level)
 {
@@ -37,4 +40,16 @@ Picture overlayOver(const Picture& background, std::span<const GradientRect> rec
     SetUpOverlayFont(surface, backColor);
     RedrawOverlay(surface, background, records, backColor);
     return picture;
+}
+
+QByteArray pngCarrying(const Composition& composition)
+{
+    QByteArray png;
+    EncodeCompositionPicture(RenderComposition(composition), PictureFormat::Png, composition, png);
+    return png;
+}
+
+QByteArray pngWithoutComposition(const Composition& composition)
+{
+    return EncodePicture(RenderComposition(composition), PictureFormat::Png);
 }

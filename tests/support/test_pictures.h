@@ -1,7 +1,10 @@
 #pragma once
 
 #include "graphics/picture.h"
+#include "model/composition.h"
 #include "model/gradient_rect.h"
+
+#include <QByteArray>
 
 #include <span>
 
@@ -20,3 +23,8 @@ Picture patternedPicture(int width, int height, TColor seed = 0);
 // The outlines and labels of the records over the background, as the window
 // redraws them when its back colour is `backColor`.
 Picture overlayOver(const Picture& background, std::span<const GradientRect> records, TColor backColor);
+
+// The PNG that Export and veltrane-render write of `composition`'s picture,
+// carrying the composition; and the same picture's PNG without it.
+QByteArray pngCarrying(const Composition& composition);
+QByteArray pngWithoutComposition(const Composition& composition);
