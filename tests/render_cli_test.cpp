@@ -462,6 +462,20 @@ TEST_F(RenderProgram, APngItWroteRendersAgainAsItsComposition)
     EXPECT_EQ(piped.standardOutput, expectedPicture());
 }
 
+// Reading stops short of nothing a pipe delivers: the writer of a picture
+// larger than the pipe holds ends well, and so does its pipeline.
+TEST_F(RenderProgram, APngPipedInIsReadToItsEnd)
+{
+    // More bytes after the picture than a pipe holds at once.
+    write("large.png", expectedPicture(PictureFormat::Png) + QByteArray(1024 * 1024, '\0'));
+    NativeRun how;
+    how.arguments = {"-o", "pipefail", "-c", QByteArray("cat large.png | ") + VELTRANE_RENDER_PROGRAM + " -o out.bmp -"};
+    how.workingFolder = QFile::encodeName(folder_.path());
+    const NativeResult result = runNative("/bin/bash", how);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(readBytes(path("out.bmp")), expectedPicture());
+}
+
 TEST_F(RenderProgram, APngWithoutACompositionIsRefusedWithItsOwnMessage)
 {
     Composition composition;

@@ -130,9 +130,20 @@ Composition ReadCompositionFile(const QString& path, FileVersion& version, Compo
 
 Composition ReadCompositionFrom(int descriptor, const QString& sourceName)
 {
+    const QString failure = QStringLiteral("cannot be read: ");
     CompositionSource source;
-    return ParseComposition(
-        readCompositionText(descriptor, sourceName, QStringLiteral("cannot be read: "), source, nullptr), sourceName);
+    const Composition composition =
+        ParseComposition(readCompositionText(descriptor, sourceName, failure, source, nullptr), sourceName);
+    // The picture's image data is read and dropped: a writer into a pipe
+    // stopped short would end with SIGPIPE, and its pipeline with it.
+    try {
+        if (source == CompositionSource::PngPicture)
+            while (!ReadDescriptorBounded(descriptor, 64 * 1024).isEmpty()) {
+            }
+    } catch (const FileReadError& readError) {
+        throw error(sourceName, std::nullopt, QString(), failure + QString::fromLocal8Bit(readError.what()));
+    }
+    return composition;
 }
 
 FileVersion WriteCompositionFile(const Composition& composition, const QString& path)

@@ -59,7 +59,8 @@ Composition ReadCompositionFile(const QString& path);
 Composition ReadCompositionFile(const QString& path, FileVersion& version, CompositionSource& source);
 
 // Reads what an open descriptor delivers until its end, such as standard
-// input: a pipe may deliver the text in pieces. As ReadCompositionFile.
+// input: a pipe may deliver the text in pieces. As ReadCompositionFile; of a
+// PNG, what follows the composition is read to the end and dropped.
 Composition ReadCompositionFrom(int descriptor, const QString& sourceName);
 
 // The file contents: indented JSON, colours as upper-case "#RRGGBB".
