@@ -8,6 +8,8 @@
 #include "files/read_file_bounded.h"
 #include "files/utf8_text.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <span>
 #include <string_view>
@@ -134,10 +136,13 @@ Composition ReadCompositionFrom(int descriptor, const QString& sourceName)
     CompositionSource source;
     const Composition composition =
         ParseComposition(readCompositionText(descriptor, sourceName, failure, source, nullptr), sourceName);
-    // The picture's image data is read and dropped: a writer into a pipe
-    // stopped short would end with SIGPIPE, and its pipeline with it.
+    // From a pipe the picture's image data is read and dropped: its writer,
+    // stopped short, would end with SIGPIPE, and its pipeline with it. A
+    // file is left unread after the composition.
+    struct stat status {};
+    const bool isFile = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
     try {
-        if (source == CompositionSource::PngPicture)
+        if (source == CompositionSource::PngPicture && !isFile)
             while (!ReadDescriptorBounded(descriptor, 64 * 1024).isEmpty()) {
             }
     } catch (const FileReadError& readError) {

@@ -60,7 +60,8 @@ Composition ReadCompositionFile(const QString& path, FileVersion& version, Compo
 
 // Reads what an open descriptor delivers until its end, such as standard
 // input: a pipe may deliver the text in pieces. As ReadCompositionFile; of a
-// PNG, what follows the composition is read to the end and dropped.
+// PNG from anything but a regular file, what follows the composition is read
+// to the end and dropped.
 Composition ReadCompositionFrom(int descriptor, const QString& sourceName);
 
 // The file contents: indented JSON, colours as upper-case "#RRGGBB".
