@@ -62,24 +62,24 @@ folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
 mkdir pictures
-touch card.veltrane scene.json card.bmp notes.txt
+touch card.veltrane scene.json card.bmp notes.txt photo.png
 
 expect _veltrane_render "--outdir= --output=" veltrane-render --out
 expect _veltrane_render "--quiet" veltrane-render --q
 expect _veltrane_render "bmp png" veltrane-render --format ""
 expect _veltrane_render "png" veltrane-render --format = p
 expect _veltrane_render "bmp" veltrane-render -o x --format b
-expect _veltrane_render "card.veltrane pictures scene.json" veltrane-render ""
-expect _veltrane_render "card.veltrane pictures scene.json" veltrane-render -j 2 -o out.png ""
-expect _veltrane_render "card.bmp card.veltrane notes.txt pictures scene.json" veltrane-render -o ""
-expect _veltrane_render "card.bmp card.veltrane notes.txt pictures scene.json" veltrane-render --output = ""
+expect _veltrane_render "card.veltrane photo.png pictures scene.json" veltrane-render ""
+expect _veltrane_render "card.veltrane photo.png pictures scene.json" veltrane-render -j 2 -o out.png ""
+expect _veltrane_render "card.bmp card.veltrane notes.txt photo.png pictures scene.json" veltrane-render -o ""
+expect _veltrane_render "card.bmp card.veltrane notes.txt photo.png pictures scene.json" veltrane-render --output = ""
 expect _veltrane_render "pictures" veltrane-render --outdir ""
 expect _veltrane_render "pictures" veltrane-render --outdir = p
 expect _veltrane_render "$(seq 1 "$(nproc)" | sort | xargs)" veltrane-render -j ""
 expect _veltrane_render "1920x1080" veltrane-render -s 19
 expect _veltrane_render "3840x2160" veltrane-render --size = 3
 expect _veltrane_render "" veltrane-render --version ""
-expect _veltrane "card.veltrane pictures" veltrane ""
+expect _veltrane "card.veltrane photo.png pictures" veltrane ""
 expect _veltrane "--help --version" veltrane --
 expect _veltrane "pictures" veltrane -platformpluginpath ""
 
