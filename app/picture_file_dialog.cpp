@@ -8,10 +8,10 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const QString& title, cons
                                      PictureDimensions offered)
     : SaveFileDialog(parent, title, defaultSuffix), sizeChoice_(new PictureSizeChoice(offered, this))
 {
-    // Only Qt's own dialog has a layout to add to; a desktop's native one has none.
+    // Only Qt's own dialog has widgets to add to: a grid, whose new last row
+    // goes under the name, the type and the buttons.
     setOption(QFileDialog::DontUseNativeDialog);
-    auto* grid = qobject_cast<QGridLayout*>(layout());
-    Q_ASSERT(grid != nullptr);
+    auto* grid = static_cast<QGridLayout*>(layout());
     grid->addWidget(sizeChoice_, grid->rowCount(), 0, 1, grid->columnCount());
 }
 

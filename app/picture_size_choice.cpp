@@ -16,17 +16,17 @@ QSpinBox* sideBox(int side, const QString& name, QWidget* parent)
     return box;
 }
 
-}  // namespace
-
-QString PictureSizeNote(PictureDimensions size)
+// The line under the boxes.
+QString pictureSizeNote(PictureDimensions size)
 {
     if (size == PictureDimensions{})
-        return QStringLiteral("At 500 × 500 the picture on display is written, as it is shown.");
-    return QStringLiteral("At %1 × %2 the composition is rendered anew, as veltrane-render --size draws it, "
-                          "instead of the picture on display.")
+        return QStringLiteral("500 × 500: the picture on display, as it is shown.");
+    return QStringLiteral("%1 × %2: the composition rendered anew, as veltrane-render --size renders it.")
         .arg(size.width)
         .arg(size.height);
 }
+
+}  // namespace
 
 PictureSizeChoice::PictureSizeChoice(PictureDimensions offered, QWidget* parent)
     : QWidget(parent)
@@ -34,10 +34,10 @@ PictureSizeChoice::PictureSizeChoice(PictureDimensions offered, QWidget* parent)
     , height_(sideBox(offered.height, QStringLiteral("Height"), this))
     , note_(new QLabel(this))
 {
-    auto* caption = new QLabel(QStringLiteral("&Size:"), this);
+    // Alt+S is the dialog's Save.
+    auto* caption = new QLabel(QStringLiteral("Si&ze:"), this);
     caption->setBuddy(width_);
     note_->setObjectName(QStringLiteral("pictureSizeNote"));
-    note_->setWordWrap(true);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(caption, 0, 0);
@@ -66,5 +66,5 @@ void PictureSizeChoice::takeTypedSize()
 
 void PictureSizeChoice::showNote()
 {
-    note_->setText(PictureSizeNote(size()));
+    note_->setText(pictureSizeNote(size()));
 }

@@ -26,6 +26,3 @@ private:
     QSpinBox* height_;
     QLabel* note_;
 };
-
-// The line under the boxes for `size`.
-QString PictureSizeNote(PictureDimensions size);
