@@ -5,9 +5,6 @@
 #include "files/message_text.h"
 #include "render/render_records.h"
 
-#include <QApplication>
-#include <QEventLoop>
-
 #include <stdexcept>
 
 namespace {
@@ -51,17 +48,4 @@ QString ExportMemoryExhausted(PictureDimensions size)
     return QStringLiteral("The picture was not exported: there was not enough memory for it at %1; choose a "
                           "smaller size")
         .arg(sizeText(size));
-}
-
-WaitCursor::WaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The closed dialog's place is painted again and the cursor shown before
-    // the drawing holds the event loop; the user's input waits until the end.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QApplication::restoreOverrideCursor();
 }

@@ -24,14 +24,3 @@ std::optional<QString> ExportMemoryShortage(PictureDimensions size, std::uint64_
 
 // What the message says when memory ran out all the same.
 QString ExportMemoryExhausted(PictureDimensions size);
-
-// The wait cursor over the whole application while a large picture is drawn
-// and written, which takes seconds at the largest sizes; the previous cursor
-// comes back when this ends.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "app/busy_work.h"
 #include "app/sized_export.h"
 
 #include "files/atomic_file.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+const QString ExportTitle = QStringLiteral("Export Picture As");
 const QStringList PictureFilters = {QStringLiteral("PNG pictures (*.png)"), QStringLiteral("BMP pictures (*.bmp)")};
 
 // The format a name asks for; nothing for a name that is neither.
@@ -71,7 +73,7 @@ void TForm1::copyPictureCommand()
 void TForm1::exportPictureCommand()
 {
     const std::optional<PictureFileChoice> chosen =
-        dialogs_.choosePictureFile({FileDialogRequest::Purpose::Save, QStringLiteral("Export Picture As"),
+        dialogs_.choosePictureFile({FileDialogRequest::Purpose::Save, ExportTitle,
                                     proposedPictureName(compositionPath_), PictureFilters, QStringLiteral("png")},
                                    exportSize_);
     if (!chosen)
@@ -89,11 +91,17 @@ void TForm1::exportPictureCommand()
         writeExportedPicture(Image1->picture(), path, *format);
         return;
     }
-    const WaitCursor waiting;
+    const Composition composition = document_.composition();
+    const QString name = compositionName(compositionPath_);
+    const PictureDimensions size = chosen->size;
     try {
-        writeExportedPicture(RenderForExport(document_.composition(), compositionName(compositionPath_), chosen->size),
-                             path, *format);
+        RunWhileBusy(this, ExportTitle,
+                     QStringLiteral("Rendering the composition at %1 × %2 and writing %3…")
+                         .arg(size.width)
+                         .arg(size.height)
+                         .arg(MessageText(path)),
+                     [&] { writeExportedPicture(RenderForExport(composition, name, size), path, *format); });
     } catch (const std::bad_alloc&) {
-        throw std::runtime_error(ExportMemoryExhausted(chosen->size).toStdString());
+        throw std::runtime_error(ExportMemoryExhausted(size).toStdString());
     }
 }
