@@ -58,7 +58,14 @@ protected:
         return file;
     }
 
-    void pressExport() { QTest::keySequence(form->Button3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)); }
+    // The keys reach the window once it is active again after the busy box
+    // of a large export.
+    void pressExport()
+    {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keySequence(form->Button3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    }
 
     // Ctrl+Shift+E, the file and the size answered in the dialog.
     void exportAs(const QString& file, std::optional<PictureDimensions> size)
@@ -72,84 +79,103 @@ protected:
     QTemporaryDir folder;
 };
 
-struct SizeCase {
-    const char* what;
-    PictureDimensions size;
-    const char* picture;
-};
-
-const SizeCase SizeCases[] = {
-    {"full HD as a PNG", {1920, 1080}, "card.png"},
-    {"an odd size of another shape as a BMP", {333, 777}, "card.bmp"},
-    {"wider than the window can show", {3840, 2160}, "wide.png"},
-};
-
-TEST_F(SizedExport, AnotherSizeWritesWhatVeltraneRenderWrites)
-{
-    const QString composition = attach(Card);
-    for (const SizeCase& c : SizeCases) {
-        const QString exported = path(QString::fromUtf8(c.picture));
-        exportAs(exported, c.size);
-        const QString rendered = path(QStringLiteral("rendered-") + QString::fromUtf8(c.picture));
-        const NativeResult run = renderWithProgram(composition, rendered, c.size);
-        ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.standardError.toStdString();
-        const QByteArray expected = contentsOf(rendered);
-        ASSERT_FALSE(expected.isEmpty()) << c.what;
-        EXPECT_TRUE(contentsOf(exported) == expected) << c.what;
-    }
-    EXPECT_TRUE(dialogs.messages.empty());
-}
-
-// Chosen or left alone, 500 x 500 is the picture on display, outlines and
-// labels included, not the composition drawn anew.
-TEST_F(SizedExport, FiveHundredWritesThePictureOnDisplay)
-{
-    attach(Card);
-    const Picture outlines = display();
-    ASSERT_NE(outlines, RenderComposition(Card));
-    const QString chosen = path(QStringLiteral("chosen.png"));
-    exportAs(chosen, PictureDimensions{500, 500});
-    EXPECT_EQ(contentsOf(chosen), EncodePicture(outlines, PictureFormat::Png));
-
-    dialogs.messageAnswers.push_back(QMessageBox::Ok);
-    click(form->Button3);  // Test Render
-    const QString untouched = path(QStringLiteral("untouched.bmp"));
-    exportAs(untouched, std::nullopt);
-    EXPECT_EQ(contentsOf(untouched), EncodePicture(display(), PictureFormat::Bmp));
-}
-
 // A record 1 unit wide maps to no width in a picture 200 wide.
 const Composition Thin{0x000000,
                        {{"Wide", {0, 0, 500, 500, Vertical, 0x0000FF, 0xFF0000}},
                         {"Hair", {10, 10, 11, 400, Horizontal, 0xFFFFFF, 0x000000}}}};
 
-TEST_F(SizedExport, ARecordThatCannotBeDrawnAtTheSizeIsNamedAsVeltraneRenderNamesIt)
+// What the window writes, against what veltrane-render does with the same file.
+enum class Written {
+    PictureOnDisplay,     // the outlines, where veltrane-render draws the composition
+    SameAsRender,         // veltrane-render's file, byte for byte
+    NothingAndItsMessage  // veltrane-render's message in the error box, no file
+};
+
+struct SizeCase {
+    const char* what;
+    const Composition& composition;
+    PictureDimensions size;
+    const char* picture;
+    Written written;
+};
+
+const SizeCase SizeCases[] = {
+    {"500 x 500 chosen", Card, {500, 500}, "card.png", Written::PictureOnDisplay},
+    {"full HD as a PNG", Card, {1920, 1080}, "card.png", Written::SameAsRender},
+    {"an odd size of another shape as a BMP", Card, {333, 777}, "card.bmp", Written::SameAsRender},
+    {"wider than the window can show", Card, {3840, 2160}, "wide.png", Written::SameAsRender},
+    {"a record mapped to no width", Thin, {200, 500}, "thin.png", Written::NothingAndItsMessage},
+};
+
+TEST_F(SizedExport, EachSizeWritesWhatItShould)
 {
-    const QString composition = attach(Thin);
-    const PictureDimensions size{200, 500};
-    const NativeResult run = renderWithProgram(composition, path(QStringLiteral("rendered.png")), size);
-    ASSERT_EQ(run.exitCode, 1);
-    const QByteArray prefix = "veltrane-render: ";
-    ASSERT_TRUE(run.standardError.startsWith(prefix) && run.standardError.endsWith('\n'))
-        << run.standardError.toStdString();
-    const QString told = QString::fromUtf8(run.standardError.mid(prefix.size()).chopped(1));
-    EXPECT_EQ(told.toStdString(),
-              QStringLiteral("%1: rectangles[1] (\"Hair\") cannot be drawn at 200x500: a horizontal or diamond fill "
-                             "needs a width above 0")
-                  .arg(composition)
-                  .toStdString());
+    for (const SizeCase& c : SizeCases) {
+        SCOPED_TRACE(c.what);
+        const QString composition = attach(c.composition);
+        const Picture shown = display();
+        const QString exported = path(QString::fromUtf8(c.picture));
+        dialogs.messages.clear();
+        if (c.written == Written::NothingAndItsMessage)
+            dialogs.messageAnswers.push_back(QMessageBox::Ok);
+        exportAs(exported, c.size);
+        EXPECT_TRUE(dialogs.fileAnswers.empty());
 
-    const QString exported = path(QStringLiteral("thin.png"));
-    dialogs.messageAnswers.push_back(QMessageBox::Ok);
-    exportAs(exported, size);
-    EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({ErrorBox(told + QLatin1Char('.'))}));
+        const QString rendered = path(QStringLiteral("rendered-") + QString::fromUtf8(c.picture));
+        const NativeResult run = renderWithProgram(composition, rendered, c.size);
+        switch (c.written) {
+        case Written::PictureOnDisplay:
+            ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+            EXPECT_EQ(contentsOf(exported), EncodePicture(shown, PictureFormat::Png));
+            EXPECT_NE(contentsOf(exported), contentsOf(rendered));
+            EXPECT_TRUE(dialogs.messages.empty());
+            break;
+        case Written::SameAsRender:
+            ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+            ASSERT_FALSE(contentsOf(rendered).isEmpty());
+            EXPECT_TRUE(contentsOf(exported) == contentsOf(rendered));
+            EXPECT_TRUE(dialogs.messages.empty());
+            break;
+        case Written::NothingAndItsMessage: {
+            ASSERT_EQ(run.exitCode, 1);
+            const QByteArray prefix = "veltrane-render: ";
+            ASSERT_TRUE(run.standardError.startsWith(prefix) && run.standardError.endsWith('\n'))
+                << run.standardError.toStdString();
+            const QString told = QString::fromUtf8(run.standardError.mid(prefix.size()).chopped(1));
+            EXPECT_EQ(told.toStdString(),
+                      QStringLiteral("%1: rectangles[1] (\"Hair\") cannot be drawn at 200x500: a horizontal or "
+                                     "diamond fill needs a width above 0")
+                          .arg(composition)
+                          .toStdString());
+            EXPECT_EQ(DescribeBoxes(dialogs.messages), DescribeBoxes({ErrorBox(told + QLatin1Char('.'))}));
+            EXPECT_FALSE(QFile::exists(exported));
+            EXPECT_FALSE(QFile::exists(rendered));
+            break;
+        }
+        }
+        QFile::remove(exported);
+        QFile::remove(rendered);
+    }
+    // Nothing left beside the composition: no unfinished picture either.
     EXPECT_EQ(namesIn(folder.path()).join(QLatin1Char(' ')).toStdString(), "card.veltrane");
+}
 
-    // Without a file the composition is named as such.
-    form.reset();
-    WindowFixture::SetUp();
-    click(form->Button1);  // New: 50 wide
-    dialogs.messages.clear();
+// Left alone, the size is 500 x 500 and the export the picture on display,
+// whichever it is.
+TEST_F(SizedExport, ASizeLeftAloneWritesThePictureOnDisplay)
+{
+    attach(Card);
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    click(form->Button3);  // Test Render
+    const QString untouched = path(QStringLiteral("untouched.bmp"));
+    exportAs(untouched, std::nullopt);
+    EXPECT_EQ(dialogs.offeredSizes, (std::vector<PictureDimensions>{{500, 500}}));
+    EXPECT_EQ(contentsOf(untouched), EncodePicture(display(), PictureFormat::Bmp));
+}
+
+TEST_F(SizedExport, WithoutAFileTheMessageNamesTheComposition)
+{
+    click(form->Button1);  // New: 50 wide, no width at 2 x 2
+    const QString exported = path(QStringLiteral("tiny.png"));
     dialogs.messageAnswers.push_back(QMessageBox::Ok);
     exportAs(exported, PictureDimensions{2, 2});
     EXPECT_EQ(DescribeBoxes(dialogs.messages),
