@@ -55,7 +55,8 @@ void RunWhileBusy(QWidget* parent, const QString& title, const QString& text, co
     QEventLoop loop;
     bool finished = false;
     std::exception_ptr failure;
-    std::thread worker([&] {
+    // Joined also when showing the box fails, before what it uses goes.
+    std::jthread worker([&] {
         try {
             work();
         } catch (...) {

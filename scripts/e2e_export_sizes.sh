@@ -33,10 +33,10 @@ cat >"$work/card.veltrane" <<'JSON'
 }
 JSON
 
-# Ctrl+Shift+E, then the file's name and the size typed as a user does;
-# prints the file dialog's id.
+# Ctrl+Shift+E, then the file's name and, when given, the size typed as a
+# user does; prints the file dialog's id.
 export_as() {
-  local name=$1 width=$2 height=$3 dialog
+  local name=$1 width=${2:-} height=${3:-} dialog
   xdotool windowfocus --sync "$WINDOW_ID"
   xdotool key ctrl+shift+e
   dialog=$(e2e_wait_for_window "Export Picture As")
@@ -44,10 +44,12 @@ export_as() {
   # The dialog maps before it takes keys; typing at once can lose the first characters.
   sleep 1
   xdotool type --delay 20 "$work/$name"
-  xdotool key alt+z ctrl+a
-  xdotool type --delay 20 "$width"
-  xdotool key Tab ctrl+a
-  xdotool type --delay 20 "$height"
+  if [[ -n $width ]]; then
+    xdotool key alt+z ctrl+a
+    xdotool type --delay 20 "$width"
+    xdotool key Tab ctrl+a
+    xdotool type --delay 20 "$height"
+  fi
   xdotool key Return
   echo "$dialog"
 }
@@ -94,19 +96,15 @@ same_as_renderer large.bmp 8192x8192
 rm -f "$work/large.bmp"
 
 echo "== The next export offers the size chosen last"
-xdotool windowfocus --sync "$WINDOW_ID"
-xdotool key ctrl+shift+e
-dialog=$(e2e_wait_for_window "Export Picture As")
-[[ -n $dialog ]] || e2e_fail "Ctrl+Shift+E opened no file dialog"
-sleep 1
-xdotool type --delay 20 "$work/again.bmp"
-xdotool key Return
+dialog=$(export_as again.bmp)
 e2e_wait_until_closed "$dialog"
 wait_for_file again.bmp
 [[ $(identify -format %wx%h "$work/again.bmp") == 8192x8192 ]] ||
   e2e_fail "the next export is $(identify -format %wx%h "$work/again.bmp"), not the 8192x8192 chosen before"
 
 echo "== Close ends the program"
+# The busy box goes a moment after the file is complete.
+e2e_wait_until_gone "Export Picture As"
 e2e_click "${close_button[@]}"
 e2e_wait_for_exit
 [[ $APP_EXIT_CODE == 0 ]] || e2e_fail "after Close the program is $APP_EXIT_CODE"
