@@ -231,4 +231,6 @@ private:
     // unasked.
     QString compositionPath_;
     std::unique_ptr<FileVersion> compositionVersion_;
+    // The size Export Picture As… offers: the last one chosen in this run.
+    PictureDimensions exportSize_;
 };
