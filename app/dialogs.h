@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/color.h"
+#include "model/picture_scale.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -36,6 +37,12 @@ struct FileDialogRequest {
     QString defaultSuffix;
 };
 
+// What Export Picture As… is given: the file, and the size of the picture.
+struct PictureFileChoice {
+    QString path;
+    PictureDimensions size;
+};
+
 // Every modal question, colour choice and file choice of the window goes
 // through here, so tests can script the user's answers.
 class Dialogs {
@@ -53,4 +60,8 @@ public:
     // before an existing file is replaced, but not about a pipe, device or
     // socket, which no save replaces.
     virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
+    // A file to save a picture in, as chooseFile asks for it, and the
+    // picture's size, with `offered` set at first.
+    virtual std::optional<PictureFileChoice> choosePictureFile(const FileDialogRequest& request,
+                                                               PictureDimensions offered) = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/qt_dialogs.h"
 
+#include "app/picture_file_dialog.h"
 #include "app/save_file_dialog.h"
 
 #include <QAbstractButton>
@@ -54,6 +55,16 @@ std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return runFileDialog(dialog, request.presetPath, request.filters);
+}
+
+std::optional<PictureFileChoice> QtDialogs::choosePictureFile(const FileDialogRequest& request,
+                                                              PictureDimensions offered)
+{
+    PictureFileDialog dialog(QApplication::activeWindow(), request.title, request.defaultSuffix, offered);
+    const std::optional<QString> path = runFileDialog(dialog, request.presetPath, request.filters);
+    if (!path)
+        return std::nullopt;
+    return PictureFileChoice{*path, dialog.pictureSize()};
 }
 
 std::optional<QString> QtDialogs::runFileDialog(QFileDialog& dialog, const QString& presetPath,

@@ -11,6 +11,8 @@ public:
     std::optional<TColor> chooseColor(TColor preset) override;
     std::optional<QString> chooseSaveFile(const QString& presetPath, const QStringList& filters) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+    std::optional<PictureFileChoice> choosePictureFile(const FileDialogRequest& request,
+                                                       PictureDimensions offered) override;
 
 private:
     // Qt's own dialog, as on every desktop, which the window's tests rely on.

@@ -240,4 +240,6 @@ private:
     QString compositionPath_;
     CompositionSource compositionSource_ = CompositionSource::CompositionFile;
     std::unique_ptr<FileVersion> compositionVersion_;
+    // The size Export Picture As… offers: the last one chosen in this run.
+    PictureDimensions exportSize_;
 };

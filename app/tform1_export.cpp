@@ -1,5 +1,8 @@
 #include "app/tform1.h"
 
+#include "app/busy_work.h"
+#include "app/sized_export.h"
+
 #include "files/atomic_file.h"
 #include "files/message_text.h"
 #include "files/picture_file.h"
@@ -11,11 +14,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <new>
 #include <optional>
 #include <stdexcept>
 
 namespace {
 
+const QString ExportTitle = QStringLiteral("Export Picture As");
 const QStringList PictureFilters = {QStringLiteral("PNG pictures (*.png)"), QStringLiteral("BMP pictures (*.bmp)")};
 
 // The format a name asks for; nothing for a name that is neither.
@@ -38,6 +43,23 @@ QString proposedPictureName(const QString& compositionPath)
     return composition.dir().filePath(composition.completeBaseName() + QStringLiteral(".png"));
 }
 
+// The composition as veltrane-render names it in its messages: by its file.
+QString compositionName(const QString& compositionPath)
+{
+    return compositionPath.isEmpty() ? QStringLiteral("The composition") : QDir::toNativeSeparators(compositionPath);
+}
+
+// A PNG carries `composition`, so that it opens again as it.
+void writeExportedPicture(const Picture& picture, const QString& path, PictureFormat format,
+                          const Composition& composition)
+{
+    try {
+        SaveCompositionPicture(picture, path, format, composition);
+    } catch (const FileWriteError& error) {
+        throw WriteFailure(QStringLiteral("The picture could not be exported as %1: %2"), error);
+    }
+}
+
 }  // namespace
 
 // Whichever picture is on display: outlines, a render or the memory image.
@@ -49,24 +71,40 @@ void TForm1::copyPictureCommand()
 }
 
 // Not the picture's Save: it leaves Save's questions and flags alone, and
-// writes the same bytes veltrane-render writes for the same picture.
+// writes the same bytes veltrane-render writes for the same picture: at 500 x
+// 500 the picture on display, at another size the composition drawn anew.
 void TForm1::exportPictureCommand()
 {
-    const std::optional<QString> chosen =
-        dialogs_.chooseFile({FileDialogRequest::Purpose::Save, QStringLiteral("Export Picture As"),
-                             proposedPictureName(compositionPath_), PictureFilters, QStringLiteral("png")});
+    const std::optional<PictureFileChoice> chosen =
+        dialogs_.choosePictureFile({FileDialogRequest::Purpose::Save, ExportTitle,
+                                    proposedPictureName(compositionPath_), PictureFilters, QStringLiteral("png")},
+                                   exportSize_);
     if (!chosen)
         return;
-    const QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
+    // Offered again next time, also when this export fails.
+    exportSize_ = chosen->size;
+    const QString path = QDir::toNativeSeparators(QFileInfo(chosen->path).absoluteFilePath());
     const std::optional<PictureFormat> format = formatFor(path);
     if (!format)
         throw std::runtime_error(
             QStringLiteral("The picture was not exported: %1 is no PNG or BMP name; give it the suffix .png or .bmp")
                 .arg(MessageText(path))
                 .toStdString());
+    if (chosen->size == PictureDimensions{}) {
+        writeExportedPicture(Image1->picture(), path, *format, document_.composition());
+        return;
+    }
+    const Composition composition = document_.composition();
+    const QString name = compositionName(compositionPath_);
+    const PictureDimensions size = chosen->size;
     try {
-        SaveCompositionPicture(Image1->picture(), path, *format, document_.composition());
-    } catch (const FileWriteError& error) {
-        throw WriteFailure(QStringLiteral("The picture could not be exported as %1: %2"), error);
+        RunWhileBusy(this, ExportTitle,
+                     QStringLiteral("Rendering the composition at %1 × %2 and writing %3…")
+                         .arg(size.width)
+                         .arg(size.height)
+                         .arg(MessageText(path)),
+                     [&] { writeExportedPicture(RenderForExport(composition, name, size), path, *format, composition); });
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error(ExportMemoryExhausted(size).toStdString());
     }
 }

@@ -21,6 +21,10 @@ public:
     std::optional<TColor> chooseColor(TColor) override { return std::nullopt; }
     std::optional<QString> chooseSaveFile(const QString&, const QStringList&) override { return std::nullopt; }
     std::optional<QString> chooseFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<PictureFileChoice> choosePictureFile(const FileDialogRequest&, PictureDimensions) override
+    {
+        return std::nullopt;
+    }
 };
 
 // The real window with 51 records (added with "New", then set to the

@@ -3,6 +3,7 @@
 #include "cli/job_memory.h"
 #include "cli/picture_output.h"
 #include "cli/stop_signals.h"
+#include "cli/undrawable_record.h"
 #include "cli/work_queue.h"
 #include "files/atomic_file.h"
 #include "files/composition_file.h"
@@ -59,23 +60,6 @@ Composition readInput(const QByteArray& input)
         throw unreadable(input, QStringLiteral("is a folder"));
     ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
     return readComposition(file.get(), input);
-}
-
-// At another size than the window's the record's mapped edges are at fault,
-// so the size is named.
-QString undrawableRecord(const QByteArray& input, const Composition& composition, std::size_t slot,
-                         PictureDimensions size)
-{
-    const NamedRect& entry = composition.rectangles.at(slot);
-    const QString atSize =
-        size == PictureDimensions{} ? QString() : QStringLiteral(" at %1x%2").arg(size.width).arg(size.height);
-    return QStringLiteral("%1: rectangles[%2] (\"%3\") cannot be drawn%6: a %4 fill needs a %5 above 0")
-        .arg(inputName(input))
-        .arg(slot)
-        .arg(QString::fromStdString(entry.name))
-        .arg(entry.record.Style == Vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal or diamond"))
-        .arg(entry.record.Style == Vertical ? QStringLiteral("height") : QStringLiteral("width"))
-        .arg(atSize);
 }
 
 // A folder that could not take a new file is named instead of the file.
@@ -187,7 +171,7 @@ QString encodeOne(const RenderOptions& options, const QByteArray& input, Workspa
         output = OutputPathFor(options, input);
         EncodeCompositionPicture(workspace.picture, OutputFormat(options, output), composition, workspace.file);
     } catch (const RecordNotDrawable& error) {
-        return undrawableRecord(input, composition, error.slot(), options.size);
+        return UndrawableRecordMessage(inputName(input), composition, error.slot(), options.size);
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }

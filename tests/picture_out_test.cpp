@@ -1,9 +1,9 @@
 #include "app/composition_menu.h"
 #include "files/composition_file.h"
 #include "files/picture_file.h"
-#include "files/png_composition.h"
 #include "support/message_boxes.h"
 #include "support/picture_compare.h"
+#include "support/test_pictures.h"
 #include "support/tmpfs_mount.h"
 #include "support/window_fixture.h"
 
@@ -141,9 +141,7 @@ const CommandCase CommandCases[] = {
     {"Export Picture As, PNG", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
      QStringLiteral("&Export Picture As…"), &CompositionMenu::exportPictureAction, false, "exported.png",
      [](const TForm1& form, const ScriptedDialogs&, const QString& chosen) {
-         QByteArray expected;
-         EncodeCompositionPicture(form.Image1->picture(), PictureFormat::Png, form.document().composition(), expected);
-         EXPECT_EQ(contentsOf(chosen), expected);
+         EXPECT_EQ(contentsOf(chosen), pngOf(form.Image1->picture(), form.document().composition()));
      }},
     {"Export Picture As, BMP", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
      QStringLiteral("&Export Picture As…"), &CompositionMenu::exportPictureAction, false, "exported.BMP",
@@ -201,9 +199,7 @@ TEST_F(PictureOut, CopyAndExportTakeThePictureOnDisplay)
     dialogs.fileAnswers.push_back(exported);
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), form->Button8);
     // The memory image's pixels, with the composition as it is now.
-    QByteArray expected;
-    EncodeCompositionPicture(memory, PictureFormat::Png, document().composition(), expected);
-    EXPECT_EQ(contentsOf(exported), expected);
+    EXPECT_EQ(contentsOf(exported), pngOf(memory, document().composition()));
     // Export is not Save: it asks nothing and leaves Save's flag alone.
     EXPECT_EQ(pictures().MemoryImageSaved, savedBefore);
     EXPECT_EQ(dialogs.messages.size(), 1u);  // "Operation complete!" of Render to Memory only

@@ -241,9 +241,7 @@ TEST_F(PngFiles, ReadBackAsTheCompositionTheyShowWhateverTheirName)
     }();
     for (const Composition& composition : {Scenery, Composition{}, full}) {
         for (const char* name : {"picture.png", "picture.veltrane", "picture"}) {
-            QByteArray png;
-            EncodeCompositionPicture(RenderComposition(composition), PictureFormat::Png, composition, png);
-            writeFile(path(name), png);
+            writeFile(path(name), pngCarrying(composition));
             FileVersion version;
             CompositionSource source = CompositionSource::CompositionFile;
             EXPECT_EQ(ReadCompositionFile(path(name), version, source), composition) << name;

@@ -34,6 +34,10 @@
 #include <system_error>
 #include <thread>
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
 // Bytes as text, escaped where they are no printable ASCII, rather than as a
 // list of numbers.
 void PrintTo(const QByteArray& bytes, std::ostream* out)
@@ -1048,6 +1052,12 @@ TEST_F(RenderProgram, ManyJobsHoldBoundedMemory)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's shadow and quarantine memory would be measured too";
+#endif
+#if __has_include(<valgrind/valgrind.h>)
+    // Under valgrind the child starts as a copy of the instrumented test
+    // process, and its peak counts that copy from before the program replaced it.
+    if (RUNNING_ON_VALGRIND)
+        GTEST_SKIP() << "the peak would include valgrind's copy of this process";
 #endif
     constexpr int Compositions = 400;
     QByteArrayList arguments{"-q", "-j", QByteArray::number(Compositions), "--format", "png", "--outdir", "out"};

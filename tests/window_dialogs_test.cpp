@@ -4,16 +4,20 @@
 #include "files/composition_file.h"
 #include "files/picture_file.h"
 #include "files/png_composition.h"
+#include "render/render_records.h"
 #include "support/disk_files.h"
 #include "support/qt_test_application.h"
+#include "support/test_pictures.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +28,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -308,6 +314,59 @@ TEST_F(ActiveWindowWithRealDialogs, ExportOntoAPipeIsRefusedWithoutAskingToRepla
     struct stat node {};
     ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &node), 0);
     EXPECT_TRUE(S_ISFIFO(node.st_mode));
+}
+
+// The size under the name and type: the line under it says what is written,
+// and the next Export offers the size chosen.
+TEST_F(ActiveWindowWithRealDialogs, ExportAsksForTheSizeAndSaysWhatItWrites)
+{
+    QTest::mouseClick(form->Button1, Qt::LeftButton);  // New: a record to draw
+    const QString onDisplay = QStringLiteral("500 × 500: the picture on display, as it is shown.");
+    const QString drawnAnew =
+        QStringLiteral("1920 × 1080: the composition rendered anew, as veltrane-render --size renders it.");
+    const auto sizeRow = [](QFileDialog* dialog) {
+        auto* width = dialog->findChild<QSpinBox*>(QStringLiteral("pictureWidth"));
+        auto* height = dialog->findChild<QSpinBox*>(QStringLiteral("pictureHeight"));
+        auto* note = dialog->findChild<QLabel*>(QStringLiteral("pictureSizeNote"));
+        EXPECT_TRUE(width != nullptr && height != nullptr && note != nullptr);
+        return std::make_tuple(width, height, note);
+    };
+    {
+        ModalDialogHandler<QFileDialog> handler([&](QFileDialog* dialog) {
+            const auto [width, height, note] = sizeRow(dialog);
+            ASSERT_TRUE(width != nullptr && height != nullptr && note != nullptr);
+            EXPECT_TRUE(width->isVisible() && height->isVisible() && note->isVisible());
+            for (const QSpinBox* side : {width, height}) {
+                EXPECT_EQ(side->value(), 500);
+                EXPECT_EQ(side->minimum(), 1);
+                EXPECT_EQ(side->maximum(), 16384);
+            }
+            EXPECT_EQ(width->accessibleName(), QStringLiteral("Width"));
+            EXPECT_EQ(height->accessibleName(), QStringLiteral("Height"));
+            EXPECT_EQ(note->text().toStdString(), onDisplay.toStdString());
+            for (const auto& [side, typed] : {std::pair{width, "1920"}, std::pair{height, "1080"}}) {
+                side->setFocus();
+                side->selectAll();
+                QTest::keyClicks(side, QString::fromUtf8(typed));
+            }
+            EXPECT_EQ(note->text().toStdString(), drawnAnew.toStdString());
+            typeNameUnderFilter(dialog, folder.path(), QStringLiteral("PNG pictures (*.png)"), QStringLiteral("large"));
+        });
+        pressExport();
+    }
+    EXPECT_EQ(contentsOf(path(QStringLiteral("large.png"))),
+              pngOf(RenderComposition(form->document().composition(), {1920, 1080}), form->document().composition()));
+    {
+        ModalDialogHandler<QFileDialog> handler([&](QFileDialog* dialog) {
+            const auto [width, height, note] = sizeRow(dialog);
+            ASSERT_TRUE(width != nullptr && height != nullptr && note != nullptr);
+            EXPECT_EQ(width->value(), 1920);
+            EXPECT_EQ(height->value(), 1080);
+            EXPECT_EQ(note->text().toStdString(), drawnAnew.toStdString());
+            dialog->reject();
+        });
+        pressExport();
+    }
 }
 
 // The question about a file changed on disk says what its buttons do, and

@@ -52,6 +52,16 @@ std::optional<QString> ScriptedDialogs::chooseFile(const FileDialogRequest& requ
     return std::nullopt;
 }
 
+std::optional<PictureFileChoice> ScriptedDialogs::choosePictureFile(const FileDialogRequest& request,
+                                                                    PictureDimensions offered)
+{
+    offeredSizes.push_back(offered);
+    const std::optional<QString> path = chooseFile(request);
+    if (!path)
+        return std::nullopt;
+    return PictureFileChoice{*path, sizeAnswers.empty() ? offered : takeAnswer(sizeAnswers)};
+}
+
 void ScriptedDialogs::queue(const DialogAnswers& answers)
 {
     messageAnswers.insert(messageAnswers.end(), answers.messages.begin(), answers.messages.end());

@@ -30,6 +30,11 @@ public:
     std::optional<TColor> chooseColor(TColor preset) override;
     std::optional<QString> chooseSaveFile(const QString& presetPath, const QStringList& filters) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+    // The file comes from fileAnswers and is listed in fileRequests, as
+    // chooseFile's; the size from sizeAnswers, or the one offered when the
+    // test scripted none (a user who leaves the size alone).
+    std::optional<PictureFileChoice> choosePictureFile(const FileDialogRequest& request,
+                                                       PictureDimensions offered) override;
 
     // Adds the answers to the queues.
     void queue(const DialogAnswers& answers);
@@ -38,9 +43,11 @@ public:
     std::deque<std::optional<TColor>> colorAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+    std::deque<PictureDimensions> sizeAnswers;
 
     std::vector<MessageBoxRequest> messages;
     std::vector<TColor> colorPresets;
     std::vector<SaveRequest> saveRequests;
     std::vector<FileDialogRequest> fileRequests;
+    std::vector<PictureDimensions> offeredSizes;
 };

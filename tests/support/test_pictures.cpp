@@ -42,11 +42,16 @@ Picture overlayOver(const Picture& background, std::span<const GradientRect> rec
     return picture;
 }
 
-QByteArray pngCarrying(const Composition& composition)
+QByteArray pngOf(const Picture& picture, const Composition& composition)
 {
     QByteArray png;
-    EncodeCompositionPicture(RenderComposition(composition), PictureFormat::Png, composition, png);
+    EncodeCompositionPicture(picture, PictureFormat::Png, composition, png);
     return png;
+}
+
+QByteArray pngCarrying(const Composition& composition)
+{
+    return pngOf(RenderComposition(composition), composition);
 }
 
 QByteArray pngWithoutComposition(const Composition& composition)

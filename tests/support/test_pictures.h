@@ -24,7 +24,9 @@ Picture patternedPicture(int width, int height, TColor seed = 0);
 // redraws them when its back colour is `backColor`.
 Picture overlayOver(const Picture& background, std::span<const GradientRect> records, TColor backColor);
 
-// The PNG that Export and veltrane-render write of `composition`'s picture,
-// carrying the composition; and the same picture's PNG without it.
+// The PNG that Export and veltrane-render write of `picture`, carrying
+// `composition`.
+QByteArray pngOf(const Picture& picture, const Composition& composition);
+// The same of `composition`'s own picture, and that picture's PNG without it.
 QByteArray pngCarrying(const Composition& composition);
 QByteArray pngWithoutComposition(const Composition& composition);
