@@ -19,6 +19,7 @@ void TForm1::createCompositionMenu()
     runGuarded(menu_->exportPictureAction(), &TForm1::exportPictureCommand);
     runGuarded(menu_->undoAction(), &TForm1::undoCommand);
     runGuarded(menu_->redoAction(), &TForm1::redoCommand);
+    connectQuickCommands();
     connect(menu_, &CompositionMenu::recentChosen, this, &TForm1::openCompositionFile);
     connect(menu_, &CompositionMenu::recentCleared, this, [this] {
         recent_.clear();
@@ -81,4 +82,30 @@ bool TForm1::showKeyboardMenu(QObject* watched, QEvent* event)
     auto* control = static_cast<QWidget*>(watched);
     showCompositionMenu(control->mapToGlobal(QPoint(0, control->height())));
     return true;
+}
+
+// A typed value outside 0..500 is brought into range first, in a user event
+// of its own as leaving the box makes it; then the command runs.
+void TForm1::connectQuickCommands()
+{
+    const auto runSettled = [this](QAction* action, auto command) {
+        connect(action, &QAction::triggered, this, [this, command](bool checked) {
+            settleTypedBox();
+            guard_.run([&] { command(checked); });
+        });
+    };
+    runSettled(menu_->newCompositionAction(), [this](bool) { newCompositionCommand(); });
+    runSettled(menu_->duplicateAction(), [this](bool) { duplicateRectangleCommand(); });
+    for (const OrderMove move : {OrderMove::Forward, OrderMove::Backward, OrderMove::ToFront, OrderMove::ToBack})
+        runSettled(menu_->orderAction(move), [this, move](bool) { orderCommand(move); });
+    runSettled(menu_->swapColorsAction(), [this](bool) { swapColorsCommand(); });
+    menu_->showGradientsAction()->setChecked(gradientsShown_);
+    runSettled(menu_->showGradientsAction(), [this](bool checked) { showGradientsCommand(checked); });
+
+    const auto offer = [this] { menu_->offerRecordCommands(document_.selection(), document_.RectCount()); };
+    connect(&document_, &CompositionDocument::selectionChanged, this, offer);
+    connect(&document_, &CompositionDocument::recordAppended, this, offer);
+    connect(&document_, &CompositionDocument::recordRemoved, this, offer);
+    connect(&document_, &CompositionDocument::recordsReplaced, this, offer);
+    offer();
 }
