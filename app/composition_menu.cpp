@@ -139,6 +139,11 @@ void CompositionMenu::offerRecordCommands(int selection, int count)
         orderAction(move)->setEnabled(OrderTarget(selection, count, move).has_value());
 }
 
+QList<QAction*> CompositionMenu::recordCommandActions() const
+{
+    return {duplicate_, bringForward_, sendBackward_, bringToFront_, sendToBack_, swapColors_};
+}
+
 QAction* CompositionMenu::orderAction(OrderMove move) const
 {
     switch (move) {

@@ -33,6 +33,8 @@ public:
     QAction* newCompositionAction() const { return newComposition_; }
     QAction* duplicateAction() const { return duplicate_; }
     QAction* orderAction(OrderMove move) const;
+    // Duplicate, the four moves in the drawing order and Swap Colors.
+    QList<QAction*> recordCommandActions() const;
     QAction* swapColorsAction() const { return swapColors_; }
     // Checkable: checked while the gradients are shown under the outlines.
     QAction* showGradientsAction() const { return showGradients_; }

@@ -219,6 +219,7 @@ private:
     // themselves, so the window watches their events first.
     std::array<QWidget*, 5> selfHandlingControls() const;
     bool showKeyboardMenu(QObject* watched, QEvent* event);
+    bool swallowKeyOfDisabledCommand(QEvent* event) const;
 
     // Composition files, the title and the unsaved-changes question (tform1_files.cpp).
     enum class UnsavedWork { AttachedFileOnly, AnyComposition };

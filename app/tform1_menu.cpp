@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QShortcut>
 
 void TForm1::createCompositionMenu()
@@ -108,4 +109,17 @@ void TForm1::connectQuickCommands()
     connect(&document_, &CompositionDocument::recordRemoved, this, offer);
     connect(&document_, &CompositionDocument::recordsReplaced, this, offer);
     offer();
+}
+
+// The key of an entry not offered does nothing, also where the control would
+// take it for one of its own: the list reads Ctrl+Page Up as Page Up.
+bool TForm1::swallowKeyOfDisabledCommand(QEvent* event) const
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* action : menu_->recordCommandActions())
+        if (!action->isEnabled() && action->shortcuts().contains(pressed))
+            return true;
+    return false;
 }
