@@ -8,11 +8,11 @@ const QString GradientsKey = QStringLiteral("showGradientsWhileEditing");
 
 }  // namespace
 
-// A value edited by hand that is no Boolean reads as off.
+// Read back from the file the value is the text "true"; anything else,
+// also a value edited by hand, reads as off.
 bool EditingSettings::gradientsShown() const
 {
-    const QVariant value = ProgramSettings().value(GradientsKey, false);
-    return value.canConvert<bool>() && value.toBool();
+    return ProgramSettings().value(GradientsKey).toString() == QStringLiteral("true");
 }
 
 void EditingSettings::setGradientsShown(bool shown)

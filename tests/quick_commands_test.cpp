@@ -278,3 +278,86 @@ const std::vector<CopyCase> copyCases = {
 INSTANTIATE_TEST_SUITE_P(Table, DuplicateCopies, ::testing::ValuesIn(copyCases));
 
 }  // namespace
+
+namespace {
+
+struct NewCompositionCase {
+    const char* name;
+    bool attachFile;
+    bool changeAfterwards;
+    std::vector<QMessageBox::StandardButton> answers;
+    bool asked;
+    bool replaced;
+};
+
+void PrintTo(const NewCompositionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::vector<NewCompositionCase> newCompositionCases = {
+    {"a saved file: no question", true, false, {}, false, true},
+    {"a changed file, No: its changes are dropped", true, true, {QMessageBox::No}, true, true},
+    {"a changed file, Cancel: nothing changes", true, true, {QMessageBox::Cancel}, true, false},
+    {"a composition never saved, No", false, true, {QMessageBox::No}, true, true},
+    {"a composition never saved, Cancel", false, true, {QMessageBox::Cancel}, true, false},
+};
+
+class NewComposition : public QuickCommands, public ::testing::WithParamInterface<NewCompositionCase> {};
+
+// Afterwards the window is the one a fresh start shows, but for the memory
+// image, which is no part of a composition.
+TEST_P(NewComposition, AsksAsOpenDoesAndThenShowsTheWindowAsAtStart)
+{
+    const NewCompositionCase& c = GetParam();
+    if (c.attachFile)
+        openScenery(1);
+    else
+        click(form->Button1);
+    if (c.changeAfterwards)
+        typeInto(form->SpinEdit2, QStringLiteral("77"));
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);  // "Operation complete!"
+    click(form->Button6);
+    const WindowPictures kept = form->pictures();
+    const WindowComposition before = form->currentComposition();
+    const QString titleBefore = form->windowTitle();
+    dialogs.messages.clear();
+    for (QMessageBox::StandardButton answer : c.answers)
+        dialogs.messageAnswers.push_back(answer);
+
+    press({Qt::Key_N, Ctrl});
+
+    ASSERT_EQ(dialogs.messages.size(), c.asked ? 1u : 0u);
+    if (c.asked)
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Composition Warning"));
+    EXPECT_TRUE(dialogs.messageAnswers.empty());
+    EXPECT_EQ(kept.MemoryImage, form->pictures().MemoryImage);
+    EXPECT_EQ(kept.MemoryImageSaved, form->pictures().MemoryImageSaved);
+    EXPECT_TRUE(form->pictures().MemoryImageExists);
+    EXPECT_EQ(kept.DisplayIsMemoryImage, form->pictures().DisplayIsMemoryImage);
+    if (!c.replaced) {
+        EXPECT_EQ(form->currentComposition(), before);
+        EXPECT_EQ(form->windowTitle(), titleBefore);
+        return;
+    }
+    ScriptedDialogs freshDialogs;
+    const TForm1 fresh(freshDialogs);
+    EXPECT_EQ(form->currentComposition(), fresh.currentComposition());
+    EXPECT_EQ(form->ComboBox1->count(), 0);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Veltrane V1.0"));
+    EXPECT_TRUE(form->compositionPath().isEmpty());
+    EXPECT_FALSE(form->undoStack().canUndo()) << "New Composition is no step";
+    EXPECT_FALSE(form->undoStack().canRedo());
+    EXPECT_EQ(form->Label10->color(), TColor{0x000000});
+    EXPECT_EQ(form->pictures().BackgroundImage, fresh.pictures().BackgroundImage);
+    EXPECT_EQ(display(), fresh.Image1->picture());
+    // The next save asks for a name: no file is attached.
+    dialogs.fileAnswers.push_back(std::nullopt);
+    form->compositionMenu().saveAction()->trigger();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].purpose, FileDialogRequest::Purpose::Save);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NewComposition, ::testing::ValuesIn(newCompositionCases));
+
+}  // namespace
