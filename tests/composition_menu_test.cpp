@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,22 @@ TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWith
         EXPECT_THAT(items[i].keys, ::testing::IsSupersetOf(expected[i].keys)) << expected[i].text;
     }
     EXPECT_EQ(document().RectCount(), 1);
+}
+
+// A letter chooses one item only: no two items of the menu share theirs.
+TEST_F(CompositionMenuTest, EveryItemHasALetterOfItsOwn)
+{
+    std::map<QChar, QString> owners;
+    for (const QAction* action : ours()->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString text = action->text();
+        const qsizetype marker = QString(text).replace(QStringLiteral("&&"), QStringLiteral("__")).indexOf(u'&');
+        ASSERT_GE(marker, 0) << text.toStdString() << " has no letter";
+        const QChar letter = text.at(marker + 1).toLower();
+        const auto [owner, added] = owners.emplace(letter, text);
+        EXPECT_TRUE(added) << text.toStdString() << " and " << owner->second.toStdString() << " share the letter";
+    }
 }
 
 struct KeyboardCase {
