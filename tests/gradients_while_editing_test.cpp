@@ -4,6 +4,7 @@
 #include "render/overlay.h"
 #include "render/render_records.h"
 #include "support/picture_compare.h"
+#include "support/qt_test_application.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
@@ -34,8 +35,11 @@ Picture gradientsWithOutlines(const Composition& drawn, const Composition& outli
 
 class GradientsWhileEditing : public WindowFixture {
 protected:
+    // The settings go to the test process's own folder, which the
+    // application object sets up: it comes first.
     void SetUp() override
     {
+        EnsureQtApplication();
         ProgramSettings().remove(QStringLiteral("showGradientsWhileEditing"));
         WindowFixture::SetUp();
         ASSERT_TRUE(folder.isValid());

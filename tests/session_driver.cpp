@@ -5,6 +5,7 @@
 #include "graphics/bitmap_file.h"
 #include "session_generator.h"
 #include "support/picture_compare.h"
+#include "support/qt_test_application.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,7 +53,9 @@ std::string text(const QString& value)
 
 void SessionDriver::SetUp()
 {
-    // Every session starts with the setting as a first run has it.
+    // Every session starts with the setting as a first run has it, in the
+    // test process's own settings folder, which the application object sets.
+    EnsureQtApplication();
     EditingSettings().setGradientsShown(false);
     WindowFixture::SetUp();
     ASSERT_TRUE(folder_.isValid());
