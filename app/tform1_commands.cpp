@@ -129,6 +129,7 @@ void TForm1::showGradientsCommand(bool shown)
         return;
     gradientsShown_ = shown;
     editingSettings_.setGradientsShown(shown);
-    if (Image1->content() == PictureContent::Outlines)
+    const PictureContent onDisplay = Image1->content();
+    if (onDisplay == PictureContent::Outlines || onDisplay == PictureContent::GradientsWithOutlines)
         RedrawOverlay();
 }

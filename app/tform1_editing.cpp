@@ -172,7 +172,7 @@ void TForm1::RedrawOverlay()
         SetUpOverlayFont(display, document_.BackColor());
         ::RedrawOverlay(display, under, document_.composition());
     });
-    updateScreenReaderTexts(PictureContent::Outlines);
+    updateScreenReaderTexts(gradientsShown_ ? PictureContent::GradientsWithOutlines : PictureContent::Outlines);
     emit overlayRedrawn();
 }
 

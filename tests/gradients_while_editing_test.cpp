@@ -92,6 +92,8 @@ TEST_F(GradientsWhileEditing, ShowTestRendersPictureUnderTheOutlines)
     EXPECT_EQ(redraws, 1);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(PicturesEqual(gradientsWithOutlines(Drawable, Mixed), display(), "gradients-after-CtrlG"));
+    EXPECT_TRUE(form->Image1->accessibleDescription().startsWith(QStringLiteral("Gradients with outlines of 3 rectangles.")))
+        << form->Image1->accessibleDescription().toStdString();
 
     // Every later redraw renders the composition as it is then.
     typeInto(form->SpinEdit1, QStringLiteral("40"));
@@ -116,6 +118,7 @@ TEST_F(GradientsWhileEditing, ShowTestRendersPictureUnderTheOutlines)
     SetUpOverlayFont(surface, moved.background);
     RedrawOverlay(surface, before.BackgroundImage, moved);
     EXPECT_TRUE(PicturesEqual(plain, display(), "gradients-after-the-second-CtrlG"));
+    EXPECT_TRUE(form->Image1->accessibleDescription().startsWith(QStringLiteral("Outlines of 3 rectangles.")));
 }
 
 // A render on display stays there until the next change; turning the
