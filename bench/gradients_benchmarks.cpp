@@ -1,19 +1,14 @@
 #include "benchmark_composition.h"
 
-#include "app/dialogs.h"
+#include "keystroke_window.h"
+
 #include "app/editing_settings.h"
-#include "app/tform1.h"
 #include "render/overlay.h"
 #include "render/render_records.h"
 
-#include <QComboBox>
-#include <QPushButton>
-#include <QCoreApplication>
-#include <QTest>
-
 #include <benchmark/benchmark.h>
 
-#include <optional>
+#include <string>
 
 namespace {
 
@@ -64,51 +59,25 @@ void BM_RedrawOverGradients(benchmark::State& state)
 }
 BENCHMARK(BM_RedrawOverGradients)->Arg(0)->Arg(1)->MeasureProcessCPUTime();
 
-class SilentDialogs final : public Dialogs {
-public:
-    QMessageBox::StandardButton messageBox(const MessageBoxRequest& request) override { return request.defaultButton; }
-    std::optional<TColor> chooseColor(TColor) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(const QString&, const QStringList&) override { return std::nullopt; }
-    std::optional<QString> chooseFile(const FileDialogRequest&) override { return std::nullopt; }
-};
-
 // The real window with the gradients shown: one keystroke in the X box moves
 // the selected record and redraws, from the key event to the display picture
-// updated; the repaint runs between iterations. The setting goes to the
-// run's own folder (main.cpp) and is put back afterwards. Argument as above.
+// updated (keystroke_window.h). The setting goes to the run's own folder
+// (main.cpp) and is put back afterwards. Argument as above.
 void BM_KeystrokeWithGradients(benchmark::State& state)
 {
     const bool settingBefore = EditingSettings().gradientsShown();
     SilentDialogs dialogs;
     TForm1 form(dialogs);
-    form.show();
-    form.activateWindow();
-    if (!QTest::qWaitForWindowActive(&form)) {
+    const Composition composition = state.range(0) == 0 ? largeComposition() : smallComposition();
+    std::array<GradientRect, RectSlotCount> records{};
+    for (std::size_t slot = 0; slot < records.size(); ++slot)
+        records[slot] = composition.rectangles.at(slot).record;
+    form.showGradientsCommand(true);
+    if (!PrepareKeystrokeWindow(form, records)) {
         state.SkipWithError("the window did not become active");
         return;
     }
-    for (int record = 0; record < RectSlotCount; ++record)
-        form.Button1Click(form.Button1);
-    WindowComposition shown = form.currentComposition();
-    const Composition records = state.range(0) == 0 ? largeComposition() : smallComposition();
-    for (std::size_t slot = 0; slot < shown.composition.rectangles.size(); ++slot)
-        shown.composition.rectangles[slot].record = records.rectangles.at(slot).record;
-    form.showComposition(shown);
-    form.showGradientsCommand(true);
-    form.ComboBox1->setCurrentIndex(RectSlotCount / 2);
-    form.ComboBox1Change(form.ComboBox1);
-    form.SpinEdit1->setFocus();
-    QTest::keyClick(form.SpinEdit1, Qt::Key_End);
-    QCoreApplication::processEvents();
-
-    bool digitTyped = false;
-    for (auto _ : state) {
-        QTest::keyClick(form.SpinEdit1, digitTyped ? Qt::Key_Backspace : Qt::Key_7);
-        digitTyped = !digitTyped;
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    TypeKeystrokes(state, form);
     EditingSettings().setGradientsShown(settingBefore);
 }
 BENCHMARK(BM_KeystrokeWithGradients)->Arg(0)->Arg(1)->MeasureProcessCPUTime();
