@@ -299,6 +299,7 @@ const std::vector<NewCompositionCase> newCompositionCases = {
     {"a saved file: no question", true, false, {}, false, true},
     {"a changed file, No: its changes are dropped", true, true, {QMessageBox::No}, true, true},
     {"a changed file, Cancel: nothing changes", true, true, {QMessageBox::Cancel}, true, false},
+    {"a changed file, Yes: saved to it first", true, true, {QMessageBox::Yes}, true, true},
     {"a composition never saved, No", false, true, {QMessageBox::No}, true, true},
     {"a composition never saved, Cancel", false, true, {QMessageBox::Cancel}, true, false},
 };
@@ -340,6 +341,8 @@ TEST_P(NewComposition, AsksAsOpenDoesAndThenShowsTheWindowAsAtStart)
         EXPECT_EQ(form->windowTitle(), titleBefore);
         return;
     }
+    if (c.answers == std::vector{QMessageBox::Yes})
+        EXPECT_EQ(ReadCompositionFile(folder.filePath(QStringLiteral("scenery.veltrane"))), before.composition);
     ScriptedDialogs freshDialogs;
     const TForm1 fresh(freshDialogs);
     EXPECT_EQ(form->currentComposition(), fresh.currentComposition());
