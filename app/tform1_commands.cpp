@@ -1,12 +1,10 @@
+#include "app/composition_menu.h"
 #include "app/quick_commands.h"
 #include "app/tform1.h"
 
 #include "files/file_version.h"
 
-#include <QApplication>
-#include <QComboBox>
 
-#include <array>
 
 namespace {
 
@@ -128,6 +126,7 @@ void TForm1::showGradientsCommand(bool shown)
     if (gradientsShown_ == shown)
         return;
     gradientsShown_ = shown;
+    menu_->showGradientsAction()->setChecked(shown);
     editingSettings_.setGradientsShown(shown);
     const PictureContent onDisplay = Image1->content();
     if (onDisplay == PictureContent::Outlines || onDisplay == PictureContent::GradientsWithOutlines)
