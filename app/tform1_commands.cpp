@@ -4,8 +4,6 @@
 
 #include "files/file_version.h"
 
-
-
 namespace {
 
 QString slotCaption(int slot)
