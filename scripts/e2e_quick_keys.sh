@@ -3,6 +3,7 @@
 # "us" and the "de" keyboard layout: two overlapping rectangles, the
 # gradients shown while editing, and the drawing order changed and the
 # colours swapped by key; the picture shows which rectangle lies on top.
+# Then a colour typed into the colour dialog's hex field as it opens.
 # On "de" the brackets need AltGr, so the Page keys are checked there, and
 # the brackets as well. The second run also shows that the gradients setting
 # is kept between runs.
@@ -21,6 +22,7 @@ e2e_start_xvfb
 # Black to white from left to right: the second square is dark there (5 of
 # its 50 columns), the first bright (30 of 50), the second swapped brighter still.
 probe=(38 43)
+from_label=(548 193)
 
 grey_at_probe() {
   local shot=$1 colour
@@ -75,6 +77,22 @@ for layout in us de; do
     expect_after_key "$layout" ctrl+shift+bracketright dark
   fi
   expect_after_key "$layout" ctrl+shift+x brighter
+  # A colour in three actions: the dialog opens with its #RRGGBB field
+  # focused and selected. From becomes orange; To is black since the swap.
+  e2e_click "${from_label[@]}"
+  dialog=$(e2e_wait_for_window "Select Color")
+  [[ -n $dialog ]] || e2e_fail "$layout: a click on From opened no colour dialog"
+  xdotool type --delay 30 "#FF7A3C"
+  xdotool key Return
+  e2e_wait_until_closed "$dialog"
+  sleep 0.3
+  shot=$(dirname "$screenshot")/quick-keys-$layout-orange.png
+  import -window "$WINDOW_ID" "$shot"
+  colour=$(e2e_pixel "$shot" "${probe[@]}")
+  IFS=, read -r red green blue <<<"$colour"
+  ((red > 200 && green > 80 && green < 140 && blue < 80)) ||
+    e2e_fail "$layout: after typing #FF7A3C into the colour dialog the probe is $colour, expected orange"
+  echo "   $layout From typed as #FF7A3C: $colour"
   import -window "$WINDOW_ID" "$screenshot"
   kill "$APP_PID" 2>/dev/null || true
   wait "$APP_PID" 2>/dev/null || true
