@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 
 QMessageBox::StandardButton QtDialogs::messageBox(const MessageBoxRequest& request)
 {
@@ -21,12 +22,28 @@ QMessageBox::StandardButton QtDialogs::messageBox(const MessageBoxRequest& reque
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// Qt's dialog names its "#RRGGBB" field nowhere; it is the one line edit
+// that shows the colour with a leading "#".
+QLineEdit* ColorDialogHexField(const QColorDialog& dialog)
+{
+    for (QLineEdit* field : dialog.findChildren<QLineEdit*>())
+        if (field->text().startsWith(QLatin1Char('#')))
+            return field;
+    return nullptr;
+}
+
 std::optional<TColor> QtDialogs::chooseColor(TColor preset)
 {
     const ColorChannels channels = SplitColor(preset);
     QColorDialog dialog(QColor(channels.Red, channels.Green, channels.Blue), QApplication::activeWindow());
     // Qt's own dialogs behave the same on every desktop, which the window's tests rely on.
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    // Typing a colour is the quickest way to one: the dialog opens ready for
+    // it, and Return accepts.
+    if (QLineEdit* hex = ColorDialogHexField(dialog)) {
+        hex->setFocus();
+        hex->selectAll();
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QColor chosen = dialog.selectedColor();

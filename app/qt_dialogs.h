@@ -2,7 +2,13 @@
 
 #include "app/dialogs.h"
 
+class QColorDialog;
 class QFileDialog;
+class QLineEdit;
+
+// The colour dialog's hexadecimal field ("#RRGGBB"), or null when Qt's
+// dialog has none.
+QLineEdit* ColorDialogHexField(const QColorDialog& dialog);
 
 // The real Qt dialogs, modal over the active window.
 class QtDialogs final : public Dialogs {

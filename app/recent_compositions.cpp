@@ -1,21 +1,16 @@
 #include "app/recent_compositions.h"
 
-#include <QSettings>
+#include "app/program_settings.h"
 
 namespace {
 
 const QString RecentKey = QStringLiteral("recentCompositions");
 
-QSettings programSettings()
-{
-    return QSettings(QStringLiteral("veltrane"), QStringLiteral("veltrane"));
-}
-
 }  // namespace
 
 QStringList RecentCompositions::paths() const
 {
-    QStringList paths = programSettings().value(RecentKey).toStringList();
+    QStringList paths = ProgramSettings().value(RecentKey).toStringList();
     // A settings file edited by hand may name a file twice; it is one entry.
     paths.removeDuplicates();
     if (paths.size() > Limit)
@@ -30,10 +25,10 @@ void RecentCompositions::add(const QString& path)
     updated.prepend(path);
     if (updated.size() > Limit)
         updated.resize(Limit);
-    programSettings().setValue(RecentKey, updated);
+    ProgramSettings().setValue(RecentKey, updated);
 }
 
 void RecentCompositions::clear()
 {
-    programSettings().remove(RecentKey);
+    ProgramSettings().remove(RecentKey);
 }

@@ -49,6 +49,11 @@ QString whatIsShown(int recordCount, PictureContent shown)
             return QStringLiteral("No rectangles.");
         return (recordCount == 1 ? QStringLiteral("Outline of ") : QStringLiteral("Outlines of ")) +
                rectangles(recordCount) + QLatin1Char('.');
+    case PictureContent::GradientsWithOutlines:
+        if (recordCount == 0)
+            return QStringLiteral("No rectangles.");
+        return QStringLiteral("Gradients with ") + (recordCount == 1 ? QStringLiteral("outline of ") : QStringLiteral("outlines of ")) +
+               rectangles(recordCount) + QLatin1Char('.');
     case PictureContent::TestRender:
         if (recordCount == 0)
             return QStringLiteral("Test render of the background alone.");

@@ -9,6 +9,7 @@
 // What the picture on display is, as a screen reader says it.
 enum class PictureContent {
     Outlines,     // the background with every rectangle's outline and label
+    GradientsWithOutlines,  // the same over the rectangles rendered, while the gradients are shown
     OneRendered,  // "Render This": the selected rectangle over the background
     TestRender,   // every rectangle rendered on a fresh background
     MemoryImage,  // "Render to Memory" or "Show Memory Image"

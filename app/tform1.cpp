@@ -92,6 +92,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
     setTabOrder();
     watchForSessionEnd();
     guard_.run([this] { FormCreate(this); });
+    gradientsShown_ = editingSettings_.gradientsShown();
     createCompositionMenu();
     setAcceptDrops(true);
     connect(&history_.stack(), &QUndoStack::cleanChanged, this, &TForm1::updateTitle);
@@ -125,15 +126,9 @@ void TForm1::createControls()
     Label3 = makeLabel("Y:", GroupBox1, 8, 40, 10, 13);
     Label4 = makeLabel("W:", GroupBox1, 8, 80, 14, 13);
     Label5 = makeLabel("H:", GroupBox1, 8, 104, 11, 13);
-    // "From" and "To" start in the window's own colours.
-    const TColor faceColor = FromQColor(palette().color(QPalette::Button));
-    const TColor textColor = FromQColor(palette().color(QPalette::WindowText));
     Label6 = makeColorLabel("From", GroupBox1, 8, 120, 40, 18);
     Label7 = makeColorLabel("To", GroupBox1, 88, 120, 20, 18);
-    for (ColorLabel* label : {Label6, Label7}) {
-        label->setColor(faceColor);
-        label->setTextColor(textColor);
-    }
+    showLabelsInWindowColors();
     SpinEdit1 = place(new SpinEdit(GroupBox1), 24, 16, 73, 22);
     SpinEdit2 = place(new SpinEdit(GroupBox1), 24, 40, 73, 22);
     Button5 = makeButton("Render This", GroupBox1, 8, 256, 105, 25);

@@ -5,9 +5,11 @@
 #include "app/composition_history.h"
 #include "app/dialog_components.h"
 #include "app/dialogs.h"
+#include "app/editing_settings.h"
 #include "app/group_box.h"
 #include "app/handler_guard.h"
 #include "app/picture_view.h"
+#include "app/quick_commands.h"
 #include "app/radio_group.h"
 #include "app/recent_compositions.h"
 #include "app/spin_edit.h"
@@ -132,6 +134,14 @@ public:
     void exportPictureCommand();          // "Export Picture As…"
     void undoCommand();
     void redoCommand();
+    // The quick commands (tform1_commands.cpp). The menu runs each after
+    // settleTypedBox(), as a user event of its own.
+    void newCompositionCommand();         // "New Composition"
+    void duplicateRectangleCommand();     // "Duplicate Rectangle"
+    void orderCommand(OrderMove move);    // "Bring Forward" … "Send to Back"
+    void swapColorsCommand();             // "Swap Colors"
+    void showGradientsCommand(bool shown);  // "Show Gradients While Editing"
+    bool gradientsShown() const { return gradientsShown_; }
     // Opens a composition file given on the command line or dropped on the
     // window, after the question about unsaved changes. Runs in the handler
     // guard: a file that cannot be read shows the reader's message.
@@ -177,6 +187,17 @@ private:
     void chooseRecordColor(ColorLabel* label, TColor GradientRect::*color,
                            void (CompositionDocument::*setColor)(int, TColor));
     void showBackColor();
+    // New's message when all slots are in use.
+    void tellTableFull();
+    // A box holding a typed value outside 0..500 brings it into range, as
+    // leaving the box does (tform1_commands.cpp).
+    void settleTypedBox();
+    // "From" and "To" in the window's own colours, as at start.
+    void showLabelsInWindowColors();
+    void showControlsAsAtStart();
+    // The picture under the outlines while the gradients are shown: the
+    // composition as Test Render draws it, each redraw afresh.
+    const Picture& gradientsPicture();
     void renderAllRecords(RasterSurface& display) const;
     void showMemoryImage();
     // The window's events that are no command: the Menu key and drops on the
@@ -194,11 +215,13 @@ private:
 
     // The context menu, by right click, the Menu key and Shift+F10 (tform1_menu.cpp).
     void createCompositionMenu();
+    void connectQuickCommands();
     void showCompositionMenu(const QPoint& globalPosition);
     // The list and the boxes: they handle context menus (and the boxes drops)
     // themselves, so the window watches their events first.
     std::array<QWidget*, 5> selfHandlingControls() const;
     bool showKeyboardMenu(QObject* watched, QEvent* event);
+    bool swallowKeyOfDisabledCommand(QEvent* event) const;
 
     // Composition files, the title and the unsaved-changes question (tform1_files.cpp).
     enum class UnsavedWork { AttachedFileOnly, AnyComposition };
@@ -232,6 +255,9 @@ private:
     // A child of the window; its actions carry the shortcuts.
     CompositionMenu* menu_ = nullptr;
     RecentCompositions recent_;
+    EditingSettings editingSettings_;
+    bool gradientsShown_ = false;
+    Picture gradientsPicture_;
     // The attached composition file: the one opened or saved last, and what
     // it held then, so that a change by another program is not overwritten
     // unasked.

@@ -2,6 +2,7 @@
 
 #include "app/application_title.h"
 #include "render/overlay.h"
+#include "render/render_records.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,10 +20,7 @@ QString numbered(const char* prefix, int number)
 void TForm1::Button1Click(QObject*)
 {
     if (document_.RectCount() >= RectSlotCount) {
-        dialogs_.messageBox({QStringLiteral("All %1 rectangles are in use. Remove one before adding another.")
-                                 .arg(RectSlotCount),
-                             QString::fromUtf8(ApplicationTitle), QMessageBox::Information, QMessageBox::Ok,
-                             QMessageBox::Ok});
+        tellTableFull();
         return;
     }
     const int n = document_.RectCount();
@@ -32,6 +30,14 @@ void TForm1::Button1Click(QObject*)
     ShowRectInControls(document_.RectTable()[n]);
     GroupBox1->setTitle(numbered("Rec #", n));
     RedrawOverlay();
+}
+
+void TForm1::tellTableFull()
+{
+    dialogs_.messageBox({QStringLiteral("All %1 rectangles are in use. Remove one before adding another.")
+                             .arg(RectSlotCount),
+                         QString::fromUtf8(ApplicationTitle), QMessageBox::Information, QMessageBox::Ok,
+                         QMessageBox::Ok});
 }
 
 void TForm1::Button2Click(QObject*)
@@ -157,13 +163,24 @@ void TForm1::chooseRecordColor(ColorLabel* label, TColor GradientRect::*color,
 }
 
 // The overlay's font and colours come from the document each time, so
-// nothing depends on which routine drew last.
+// nothing depends on which routine drew last. With the gradients shown the
+// outlines lie over the composition rendered afresh instead of the snapshot.
 void TForm1::RedrawOverlay()
 {
-    Image1->changePicture([this](RasterSurface& display) {
+    const Picture& under = gradientsShown_ ? gradientsPicture() : pictures_.BackgroundImage;
+    Image1->changePicture([this, &under](RasterSurface& display) {
         SetUpOverlayFont(display, document_.BackColor());
-        ::RedrawOverlay(display, pictures_.BackgroundImage, document_.composition());
+        ::RedrawOverlay(display, under, document_.composition());
     });
-    updateScreenReaderTexts(PictureContent::Outlines);
+    updateScreenReaderTexts(gradientsShown_ ? PictureContent::GradientsWithOutlines : PictureContent::Outlines);
     emit overlayRedrawn();
+}
+
+// Drawn into the same picture each time, which saves allocating one per
+// redraw. A record that cannot be drawn is left out without a word: the
+// picture is redrawn at every keystroke, and Test Render still reports it.
+const Picture& TForm1::gradientsPicture()
+{
+    RenderDrawableComposition(document_.composition(), gradientsPicture_);
+    return gradientsPicture_;
 }

@@ -19,7 +19,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         sessionEnding_ = true;
     const std::array<QWidget*, 5> controls = selfHandlingControls();
     if (std::find(controls.begin(), controls.end(), watched) != controls.end() &&
-        (showKeyboardMenu(watched, event) || takeCompositionDrop(event)))
+        (showKeyboardMenu(watched, event) || takeCompositionDrop(event) || swallowKeyOfDisabledCommand(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

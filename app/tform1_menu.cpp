@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QShortcut>
 
 void TForm1::createCompositionMenu()
@@ -19,6 +20,7 @@ void TForm1::createCompositionMenu()
     runGuarded(menu_->exportPictureAction(), &TForm1::exportPictureCommand);
     runGuarded(menu_->undoAction(), &TForm1::undoCommand);
     runGuarded(menu_->redoAction(), &TForm1::redoCommand);
+    connectQuickCommands();
     connect(menu_, &CompositionMenu::recentChosen, this, &TForm1::openCompositionFile);
     connect(menu_, &CompositionMenu::recentCleared, this, [this] {
         recent_.clear();
@@ -81,4 +83,43 @@ bool TForm1::showKeyboardMenu(QObject* watched, QEvent* event)
     auto* control = static_cast<QWidget*>(watched);
     showCompositionMenu(control->mapToGlobal(QPoint(0, control->height())));
     return true;
+}
+
+// A typed value outside 0..500 is brought into range first, in a user event
+// of its own as leaving the box makes it; then the command runs.
+void TForm1::connectQuickCommands()
+{
+    const auto runSettled = [this](QAction* action, auto command) {
+        connect(action, &QAction::triggered, this, [this, command](bool checked) {
+            settleTypedBox();
+            guard_.run([&] { command(checked); });
+        });
+    };
+    runSettled(menu_->newCompositionAction(), [this](bool) { newCompositionCommand(); });
+    runSettled(menu_->duplicateAction(), [this](bool) { duplicateRectangleCommand(); });
+    for (const OrderMove move : {OrderMove::Forward, OrderMove::Backward, OrderMove::ToFront, OrderMove::ToBack})
+        runSettled(menu_->orderAction(move), [this, move](bool) { orderCommand(move); });
+    runSettled(menu_->swapColorsAction(), [this](bool) { swapColorsCommand(); });
+    menu_->showGradientsAction()->setChecked(gradientsShown_);
+    runSettled(menu_->showGradientsAction(), [this](bool checked) { showGradientsCommand(checked); });
+
+    const auto offer = [this] { menu_->offerRecordCommands(document_.selection(), document_.RectCount()); };
+    connect(&document_, &CompositionDocument::selectionChanged, this, offer);
+    connect(&document_, &CompositionDocument::recordAppended, this, offer);
+    connect(&document_, &CompositionDocument::recordRemoved, this, offer);
+    connect(&document_, &CompositionDocument::recordsReplaced, this, offer);
+    offer();
+}
+
+// The key of an entry not offered does nothing, also where the control would
+// take it for one of its own: the list reads Ctrl+Page Up as Page Up.
+bool TForm1::swallowKeyOfDisabledCommand(QEvent* event) const
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* action : menu_->recordCommandActions())
+        if (!action->isEnabled() && action->shortcuts().contains(pressed))
+            return true;
+    return false;
 }

@@ -8,6 +8,8 @@
 // ratio is.
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -168,6 +170,10 @@ int main(int argc, char** argv)
     // Text and the window need an application object; no screen is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    // The window benchmarks change settings it keeps between runs; they go
+    // to a folder of this run, never to the user's own.
+    const QTemporaryDir configuration;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()));
     QApplication application(argc, argv);
 
     RecordingReporter reporter;

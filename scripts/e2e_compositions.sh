@@ -135,13 +135,15 @@ differing=$(compare -metric AE "$work/clipboard.png" "$work/rendered.png" null: 
 rm -f "$work/clipboard.png" "$work/rendered.png"
 
 # The window lies at 196, 121 (no window manager moves it); the menu opens
-# down and right of the click, over the picture.
-menu_x=$((196 + 8 + ${picture_spot[0]} + 40))
-menu_y=$((121 + 8 + ${picture_spot[1]} + 12))
+# down and right of the click, over the picture. Clicked near the top, the
+# whole menu lies within the window and so in the screenshot.
+menu_spot=(150 20)
+menu_x=$((196 + 8 + ${menu_spot[0]} + 40))
+menu_y=$((121 + 8 + ${menu_spot[1]} + 12))
 import -window root "$work/screen.png"
 [[ $(e2e_pixel "$work/screen.png" "$menu_x" "$menu_y") != 255,255,255 ]] ||
   e2e_fail "the picture is white where the menu will be; the check below would prove nothing"
-xdotool mousemove --window "$WINDOW_ID" "${picture_spot[@]}" click 3
+xdotool mousemove --window "$WINDOW_ID" "${menu_spot[@]}" click 3
 sleep 0.7
 import -window root "$work/screen.png"
 convert "$work/screen.png" -crop 651x513+196+121 +repage "$screenshot"

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   fonts-liberation
-  xvfb xdotool x11-utils xclip imagemagick python3-pil python3-jsonschema pngcheck openbox
+  xvfb xdotool x11-utils x11-xkb-utils xclip imagemagick python3-pil python3-jsonschema pngcheck openbox
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
   libsm-dev
   clang libclang-rt-14-dev valgrind strace

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,12 +95,21 @@ TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWith
     const std::vector<MenuItem> expected = {
         {"&Open…", "Open…", true, {"Ctrl+O"}},
         {"Open Rece&nt", "Open Recent", true, {}},
+        {"New Co&mposition", "New Composition", true, {"Ctrl+N"}},
         {"&Save Composition", "Save Composition", true, {"Ctrl+S"}},
         {"Save Composition &As…", "Save Composition As…", true, {"Ctrl+Shift+S"}},
         {"&Copy Picture", "Copy Picture", true, {"Ctrl+C"}},
         {"&Export Picture As…", "Export Picture As…", true, {"Ctrl+Shift+E"}},
         {"&Undo New Rect#0", "Undo New Rect#0", true, {"Ctrl+Z"}},
         {"&Redo", "Redo", false, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+        {"&Duplicate Rectangle", "Duplicate Rectangle", true, {"Ctrl+D"}},
+        // The only rectangle is at both ends of the drawing order.
+        {"Br&ing Forward", "Bring Forward", false, {"Ctrl+]", "Ctrl+PgUp"}},
+        {"Send Back&ward", "Send Backward", false, {"Ctrl+[", "Ctrl+PgDown"}},
+        {"Brin&g to Front", "Bring to Front", false, {"Ctrl+Shift+]", "Ctrl+Shift+PgUp"}},
+        {"Send to Bac&k", "Send to Back", false, {"Ctrl+Shift+[", "Ctrl+Shift+PgDown"}},
+        {"Swa&p Colors", "Swap Colors", true, {"Ctrl+Shift+X"}},
+        {"S&how Gradients While Editing", "Show Gradients While Editing", true, {"Ctrl+G"}},
         {"&From Color…", "From Color…", true, {}},
         {"&To Color…", "To Color…", true, {}},
         {"&Back Color…", "Back Color…", true, {}},
@@ -113,6 +123,22 @@ TEST_F(CompositionMenuTest, ARightClickOnThePictureOffersTheCommandsNamedAndWith
         EXPECT_THAT(items[i].keys, ::testing::IsSupersetOf(expected[i].keys)) << expected[i].text;
     }
     EXPECT_EQ(document().RectCount(), 1);
+}
+
+// A letter chooses one item only: no two items of the menu share theirs.
+TEST_F(CompositionMenuTest, EveryItemHasALetterOfItsOwn)
+{
+    std::map<QChar, QString> owners;
+    for (const QAction* action : ours()->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString text = action->text();
+        const qsizetype marker = QString(text).replace(QStringLiteral("&&"), QStringLiteral("__")).indexOf(u'&');
+        ASSERT_GE(marker, 0) << text.toStdString() << " has no letter";
+        const QChar letter = text.at(marker + 1).toLower();
+        const auto [owner, added] = owners.emplace(letter, text);
+        EXPECT_TRUE(added) << text.toStdString() << " and " << owner->second.toStdString() << " share the letter";
+    }
 }
 
 struct KeyboardCase {

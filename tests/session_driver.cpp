@@ -1,9 +1,11 @@
 #include "session_driver.h"
 
 #include "app/composition_menu.h"
+#include "app/editing_settings.h"
 #include "graphics/bitmap_file.h"
 #include "session_generator.h"
 #include "support/picture_compare.h"
+#include "support/qt_test_application.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,6 +53,10 @@ std::string text(const QString& value)
 
 void SessionDriver::SetUp()
 {
+    // Every session starts with the setting as a first run has it, in the
+    // test process's own settings folder, which the application object sets.
+    EnsureQtApplication();
+    EditingSettings().setGradientsShown(false);
     WindowFixture::SetUp();
     ASSERT_TRUE(folder_.isValid());
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("folder")));
@@ -58,11 +64,13 @@ void SessionDriver::SetUp()
 }
 
 // "From" and "To" start in the window's own colours, which come from the platform.
+// A window after another shows the gradients as the closed one did.
 void SessionDriver::startModel()
 {
     const QPalette colors = QApplication::palette();
+    const bool gradientsShown = model_ != nullptr && model_->gradientsShown();
     model_ = std::make_unique<SessionModel>(QDir(folder_.path()), colorOf(colors.color(QPalette::Button)),
-                                            colorOf(colors.color(QPalette::WindowText)));
+                                            colorOf(colors.color(QPalette::WindowText)), gradientsShown);
 }
 
 void SessionDriver::startNewWindow()
@@ -255,6 +263,16 @@ void SessionDriver::compareWindow()
     EXPECT_EQ(menu.undoAction()->isEnabled(), m.undoStep().has_value()) << "Undo enabled";
     EXPECT_EQ(text(menu.redoAction()->text()), itemText("&Redo", m.redoStep()));
     EXPECT_EQ(menu.redoAction()->isEnabled(), m.redoStep().has_value()) << "Redo enabled";
+    EXPECT_EQ(form->gradientsShown(), m.gradientsShown()) << "gradients shown";
+    EXPECT_EQ(menu.showGradientsAction()->isChecked(), m.gradientsShown()) << "Show Gradients checked";
+    const QList<QAction*> recordCommands = menu.recordCommandActions();
+    const std::array<QuickCommand, 6> offered = {QuickCommand::Duplicate,    QuickCommand::BringForward,
+                                                 QuickCommand::SendBackward, QuickCommand::BringToFront,
+                                                 QuickCommand::SendToBack,   QuickCommand::SwapColors};
+    for (std::size_t i = 0; i < offered.size(); ++i)
+        EXPECT_EQ(recordCommands.at(static_cast<qsizetype>(i))->isEnabled(), m.offers(offered[i]))
+            << text(recordCommands.at(static_cast<qsizetype>(i))->text()) << " offered";
+    EXPECT_EQ(form->undoStack().isClean(), !m.hasUnsavedChanges()) << "saved";
 
     EXPECT_TRUE(PicturesEqual(m.display(), display(), "session-display"));
     EXPECT_TRUE(PicturesEqual(m.background(), pictures().BackgroundImage, "session-background"));

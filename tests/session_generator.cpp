@@ -55,6 +55,16 @@ TColor ActionGenerator::randomColor()
     return below(0x1000000);
 }
 
+// New Composition empties the table, so it is rare while the table grows.
+QuickCommand ActionGenerator::randomQuickCommand(int count)
+{
+    const double weights[QuickCommandCount] = {
+        growing_ ? 0.05 : 0.5, count > 0 ? 4.0 : 0.5, 2, 2, 1, 1, 2, 1,
+    };
+    std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
+    return static_cast<QuickCommand>(pick(random_));
+}
+
 SessionAction ActionGenerator::next(const SessionModel& model)
 {
     const int count = model.count();
@@ -92,6 +102,7 @@ SessionAction ActionGenerator::next(const SessionModel& model)
         {ActionKind::ClickCloseBox, growing_ ? 0.05 : 0.5},
         {ActionKind::Undo, model.undoStep() ? 6 : 0.5},
         {ActionKind::Redo, model.redoStep() ? 4 : 0.5},
+        {ActionKind::QuickCommand, 6},
     };
     std::vector<double> weightList;
     for (const auto& [kind, weight] : weights)
@@ -126,6 +137,15 @@ SessionAction ActionGenerator::next(const SessionModel& model)
     // focus in a box the menu is used.
     case ActionKind::Undo: gesture.target = model.focusIsInBox() ? 1 : static_cast<int>(below(2)); break;
     case ActionKind::Redo: gesture.target = model.focusIsInBox() ? 2 : static_cast<int>(below(3)); break;
+    case ActionKind::QuickCommand: {
+        gesture.target = static_cast<int>(randomQuickCommand(count));
+        gesture.step = static_cast<int>(below(3));
+        // Saving a composition needs a file dialog the sessions do not
+        // script: the question before New Composition is answered No or Cancel.
+        if (static_cast<QuickCommand>(gesture.target) == QuickCommand::NewComposition)
+            action.questionChoices[0] = 1 + below(2);
+        break;
+    }
     default: break;
     }
     if (chance(0.75))

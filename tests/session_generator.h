@@ -19,6 +19,7 @@ private:
     bool chance(double probability);
     QString randomKeys();
     TColor randomColor();
+    QuickCommand randomQuickCommand(int count);
 
     std::mt19937 random_;
     bool growing_ = true;

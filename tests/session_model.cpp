@@ -110,11 +110,17 @@ QString describe(const SessionAction& action)
 }
 
 SessionModel::SessionModel(const QDir& saveFolder, TColor faceColor, TColor textColor)
-    : saveFolder_(saveFolder), display_(500, 500)
+    : SessionModel(saveFolder, faceColor, textColor, false)
+{
+}
+
+SessionModel::SessionModel(const QDir& saveFolder, TColor faceColor, TColor textColor, bool gradientsShown)
+    : saveFolder_(saveFolder), display_(500, 500), gradientsShown_(gradientsShown)
 {
     boxTexts_.fill(QStringLiteral("0"));
     groupCaption_ = QStringLiteral("Rect #");
-    fromLabel_ = toLabel_ = {faceColor, textColor};
+    windowColors_ = {faceColor, textColor};
+    fromLabel_ = toLabel_ = windowColors_;
     backLabel_ = labelFor(0x000000);
     FillWithBackColor(surface_, backColor());
     SetUpOverlayFont(surface_, backColor());
@@ -205,6 +211,7 @@ void SessionModel::play(const UserAction& action)
     case ActionKind::Redo: redo(); break;
     // The model keeps no composition files; sessions do not open any.
     case ActionKind::Open: throw std::logic_error("the session model does not open files");
+    case ActionKind::QuickCommand: runQuickCommand(static_cast<QuickCommand>(action.target)); break;
     }
 }
 
@@ -364,11 +371,24 @@ void SessionModel::load(GradientRect record)
     toLabel_ = labelFor(record.ToColor);
 }
 
+// With the gradients shown the outlines lie over a fresh render of the
+// records that can be drawn, on the plain background colour.
 void SessionModel::redrawOverlay()
 {
     ++redraws_;
-    RedrawOverlay(surface_, background_, std::span<const GradientRect>(table_.data(), static_cast<std::size_t>(count_)),
-                  backColor());
+    outlinesShown_ = true;
+    const std::span<const GradientRect> records(table_.data(), static_cast<std::size_t>(count_));
+    if (!gradientsShown_) {
+        RedrawOverlay(surface_, background_, records, backColor());
+        return;
+    }
+    Picture under(500, 500);
+    RasterSurface rendering(under);
+    FillWithBackColor(rendering, backColor());
+    for (const GradientRect& record : records)
+        if (!divisionFails(record))
+            RenderRect(rendering, record);
+    RedrawOverlay(surface_, under, records, backColor());
 }
 
 bool SessionModel::renderRecord(const GradientRect& record)
@@ -507,6 +527,7 @@ void SessionModel::clickRenderThis()
     moveFocus(FocusTarget::RenderThis);
     if (selection_ < 0)
         return;
+    outlinesShown_ = false;
     display_ = background_;
     renderRecord(table_[selection_]);
 }
@@ -514,6 +535,7 @@ void SessionModel::clickRenderThis()
 void SessionModel::clickTestRender()
 {
     moveFocus(FocusTarget::TestRender);
+    outlinesShown_ = false;
     FillWithBackColor(surface_, backColor());
     if (!renderAllRecords())
         return;
@@ -529,6 +551,7 @@ void SessionModel::clickRenderToMemory()
         ask(QStringLiteral("Memory Image already exists! Overwrite?"), MemoryWarning, QMessageBox::Warning,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         return;
+    outlinesShown_ = false;
     if (!renderAllRecords())
         return;
     memory_ = display_;
@@ -541,9 +564,10 @@ void SessionModel::clickRenderToMemory()
 void SessionModel::clickShowMemory()
 {
     moveFocus(FocusTarget::ShowMemory);
-    if (memoryImageExists_)
+    if (memoryImageExists_) {
+        outlinesShown_ = false;
         display_ = memory_;
-    else
+    } else
         tell(QStringLiteral("No Image rendered!"), QStringLiteral("Memory Error"), QMessageBox::Critical);
 }
 
@@ -555,8 +579,10 @@ bool SessionModel::clickSave()
                                "[YES] = Save current Image\r[NO] = Save Memory Image\r[CANCEL] = Save nothing"),
                 MemoryWarning, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Cancel);
-        if (answer == QMessageBox::No)
+        if (answer == QMessageBox::No) {
+            outlinesShown_ = false;
             display_ = memory_;
+        }
         else if (answer != QMessageBox::Yes)
             return true;
     }
@@ -737,6 +763,8 @@ void SessionModel::show(const Snapshot& shown)
 void SessionModel::record(Step step)
 {
     steps_.resize(stepsDone_);
+    if (cleanStep_ > static_cast<std::ptrdiff_t>(stepsDone_))
+        cleanStep_ = -1;
     if (step.box && !steps_.empty() && steps_.back().box == step.box && steps_.back().era == step.era) {
         steps_.back().after = std::move(step.after);
         if (steps_.back().after.sameComposition(steps_.back().before)) {
@@ -746,8 +774,10 @@ void SessionModel::record(Step step)
         return;
     }
     steps_.push_back(std::move(step));
-    if (steps_.size() > StepLimit)
+    if (steps_.size() > StepLimit) {
         steps_.erase(steps_.begin());
+        cleanStep_ = cleanStep_ > 0 ? cleanStep_ - 1 : -1;
+    }
     stepsDone_ = steps_.size();
 }
 
@@ -769,4 +799,148 @@ void SessionModel::redo()
     show(steps_[stepsDone_].after);
     ++stepsDone_;
     settled_ = snapshot();
+}
+
+bool SessionModel::offers(QuickCommand command) const
+{
+    const bool selected = selection_ >= 0;
+    switch (command) {
+    case QuickCommand::NewComposition:
+    case QuickCommand::ShowGradients: return true;
+    case QuickCommand::Duplicate:
+    case QuickCommand::SwapColors: return selected;
+    case QuickCommand::BringForward:
+    case QuickCommand::BringToFront: return selected && selection_ < count_ - 1;
+    case QuickCommand::SendBackward:
+    case QuickCommand::SendToBack: return selected && selection_ > 0;
+    }
+    return false;
+}
+
+// A command not offered does nothing at all. One that is offered first
+// brings a typed value outside 0..500 into range, as leaving the box does,
+// in an event of its own; the focus stays where it is.
+void SessionModel::runQuickCommand(QuickCommand command)
+{
+    if (!offers(command))
+        return;
+    const int box = boxOf(focus_);
+    if (box >= 0) {
+        const std::int32_t value = readNumber(boxTexts_[box]);
+        if (value < 0 || value > 500)
+            setBoxValue(box, value);
+    }
+    switch (command) {
+    case QuickCommand::NewComposition: newComposition(); break;
+    case QuickCommand::Duplicate: duplicate(); break;
+    case QuickCommand::BringForward: moveInOrder(selection_ + 1, "Bring Forward"); break;
+    case QuickCommand::SendBackward: moveInOrder(selection_ - 1, "Send Backward"); break;
+    case QuickCommand::BringToFront: moveInOrder(count_ - 1, "Bring to Front"); break;
+    case QuickCommand::SendToBack: moveInOrder(0, "Send to Back"); break;
+    case QuickCommand::SwapColors: swapColors(); break;
+    case QuickCommand::ShowGradients: toggleGradients(); break;
+    }
+}
+
+// Asked as opening a file asks; the sessions answer No or Cancel. Then the
+// window as it starts, but for the memory image and its flags, with a
+// history of its own.
+void SessionModel::newComposition()
+{
+    if (hasUnsavedChanges() &&
+        ask(QStringLiteral("The composition has unsaved changes. Save them now?"),
+            QStringLiteral("Composition Warning"), QMessageBox::Warning,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::No)
+        return;
+    count_ = 0;
+    entries_.clear();
+    selection_ = -1;
+    boxTexts_.fill(QStringLiteral("0"));
+    styleItem_ = 0;
+    if (focus_ == FocusTarget::StyleGroup)
+        focusedStyleItem_ = 0;
+    fromLabel_ = toLabel_ = windowColors_;
+    groupCaption_ = QStringLiteral("Rect #");
+    changeBackColor(0x000000);
+    redrawOverlay();
+    steps_.clear();
+    stepsDone_ = 0;
+    cleanStep_ = 0;
+    ++era_;
+    settled_ = snapshot();
+}
+
+// The copy: 10 pixels right and down but not past 500, an edge already past
+// it staying; the same size, style and colours; the name with " copy", at
+// most 255 characters.
+void SessionModel::duplicate()
+{
+    if (count_ == SlotCount) {
+        tell(std::nullopt, WindowTitle, QMessageBox::Information);
+        return;
+    }
+    const GradientRect original = table_[selection_];
+    const auto shifted = [](std::int32_t edge) {
+        return edge >= 500 ? edge : static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{edge} + 10, 500));
+    };
+    GradientRect copy = original;
+    copy.Left = shifted(original.Left);
+    copy.Top = shifted(original.Top);
+    copy.Right = wrap32(std::int64_t{wrap32(std::int64_t{original.Right} - original.Left)} + copy.Left);
+    copy.Bottom = wrap32(std::int64_t{wrap32(std::int64_t{original.Bottom} - original.Top)} + copy.Top);
+    std::u32string name = (entries_[selection_] + QStringLiteral(" copy")).toStdU32String();
+    if (name.size() > 255)
+        name.resize(255);
+
+    beginEvent();
+    nameStep("Duplicate");
+    const int n = count_;
+    entries_.push_back(QString::fromStdU32String(name));
+    table_[n] = copy;
+    count_ = n + 1;
+    selection_ = n;
+    load(table_[n]);
+    groupCaption_ = numbered("Rec #", n);
+    redrawOverlay();
+    endEvent();
+}
+
+void SessionModel::moveInOrder(int to, const char* verb)
+{
+    beginEvent();
+    nameStep(verb);
+    const int from = selection_;
+    const GradientRect record = table_[from];
+    const QString entry = entries_[from];
+    const int direction = to > from ? 1 : -1;
+    for (int slot = from; slot != to; slot += direction) {
+        table_[slot] = table_[slot + direction];
+        entries_[slot] = entries_[slot + direction];
+    }
+    table_[to] = record;
+    entries_[to] = entry;
+    selection_ = to;
+    groupCaption_ = numbered("Rec #", to);
+    redrawOverlay();
+    endEvent();
+}
+
+void SessionModel::swapColors()
+{
+    beginEvent();
+    nameStep("Swap Colors");
+    GradientRect& record = table_[selection_];
+    std::swap(record.FromColor, record.ToColor);
+    fromLabel_ = labelFor(record.FromColor);
+    toLabel_ = labelFor(record.ToColor);
+    redrawOverlay();
+    endEvent();
+}
+
+// A render or the memory image on display stays until the next change.
+void SessionModel::toggleGradients()
+{
+    gradientsShown_ = !gradientsShown_;
+    if (outlinesShown_)
+        redrawOverlay();
 }

@@ -85,6 +85,9 @@ public:
     // saveFolder holds the session's picture files; faceColour and textColour
     // are the window's own colours, which "From" and "To" show at start.
     SessionModel(const QDir& saveFolder, TColor faceColor, TColor textColor);
+    // A window started after another: it shows the gradients while editing
+    // when the one before did, as the setting is kept between runs.
+    SessionModel(const QDir& saveFolder, TColor faceColor, TColor textColor, bool gradientsShown);
     SessionModel(const SessionModel&) = delete;
     SessionModel& operator=(const SessionModel&) = delete;
 
@@ -115,6 +118,11 @@ public:
     bool focusIsOnButton() const;
     bool focusIsInBox() const;
     bool windowOpen() const { return windowOpen_; }
+    bool gradientsShown() const { return gradientsShown_; }
+    // Whether the context menu offers the quick command (its key works).
+    bool offers(QuickCommand command) const;
+    // The composition differs from the one the history started with.
+    bool hasUnsavedChanges() const { return cleanStep_ != static_cast<std::ptrdiff_t>(stepsDone_); }
     // The name of the step Undo or Redo would take back or bring back, as
     // the menu shows it after "Undo" or "Redo"; nothing when there is none.
     std::optional<QString> undoStep() const;
@@ -205,6 +213,12 @@ private:
     bool clickSave();
     void closeWindow();
     void tab(bool forward);
+    void runQuickCommand(QuickCommand command);
+    void newComposition();
+    void duplicate();
+    void moveInOrder(int to, const char* verb);
+    void swapColors();
+    void toggleGradients();
 
     QMessageBox::StandardButton ask(const QString& text, const QString& title, QMessageBox::Icon icon,
                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
@@ -234,6 +248,14 @@ private:
     int focusedStyleItem_ = 0;
     int redraws_ = 0;
     bool windowOpen_ = true;
+    bool gradientsShown_ = false;
+    // What "From" and "To" show at start.
+    LabelColors windowColors_;
+    // The display shows the outlines (not a render or the memory image).
+    bool outlinesShown_ = true;
+    // The step count at which the composition counts as saved; -1 once that
+    // state is gone from the history, as QUndoStack forgets it.
+    std::ptrdiff_t cleanStep_ = 0;
     QString lastAcceptedPath_;
 
     std::vector<Step> steps_;

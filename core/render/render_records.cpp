@@ -53,3 +53,18 @@ void RenderComposition(const Composition& composition, Picture& picture, Picture
     renderEach(display, std::span<const NamedRect>(composition.rectangles),
                [&](const NamedRect& entry) { return MapRecordToPicture(entry.record, size); });
 }
+
+void RenderDrawableComposition(const Composition& composition, Picture& picture)
+{
+    if (picture.width() != PictureSize || picture.height() != PictureSize)
+        picture = Picture(PictureSize, PictureSize);
+    RasterSurface display(picture);
+    FillWithBackColor(display, composition.background);
+    for (const NamedRect& entry : composition.rectangles) {
+        try {
+            RenderMappedRect(display, WideRectOf(entry.record));
+        } catch (const InvalidFloatOperation&) {
+            // Nothing of the record was drawn; the next one goes on.
+        }
+    }
+}

@@ -35,3 +35,6 @@ Picture RenderComposition(const Composition& composition, PictureDimensions size
 // The same drawn into `picture`, which takes that size; a batch passes the
 // same picture every time and saves allocating one.
 void RenderComposition(const Composition& composition, Picture& picture, PictureDimensions size = {});
+// What Test Render shows at PictureSize, with every record that cannot be
+// drawn left out instead of ending the render there.
+void RenderDrawableComposition(const Composition& composition, Picture& picture);

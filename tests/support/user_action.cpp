@@ -10,6 +10,13 @@ UserAction act(ActionKind kind, int target)
     return action;
 }
 
+UserAction quick(QuickCommand command, int way)
+{
+    UserAction action = act(ActionKind::QuickCommand, static_cast<int>(command));
+    action.step = way;
+    return action;
+}
+
 UserAction typed(int box, const QString& keys)
 {
     UserAction action = appended(box, keys);
@@ -39,9 +46,9 @@ QString describe(const UserAction& action)
         "To",           "Back Color",    "Render This",      "Test Render",       "Render to Memory",
         "Show Memory Image", "Save",     "Close",            "click picture",     "click caption label",
         "Tab",          "Shift+Tab",     "Space",            "switch windows",    "close box",
-        "Undo",         "Redo",          "Open",
+        "Undo",         "Redo",          "Open",            "quick command",
     };
-    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::Open) + 1);
+    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::QuickCommand) + 1);
     QString text = QString::fromLatin1(names[static_cast<int>(action.kind)]);
     switch (action.kind) {
     case ActionKind::ChooseEntry:
@@ -63,6 +70,14 @@ QString describe(const UserAction& action)
     case ActionKind::ClickArrowButton:
         text += QStringLiteral(" %1 %2").arg(QLatin1Char("XYWH"[action.target])).arg(action.step > 0 ? "up" : "down");
         break;
+    case ActionKind::QuickCommand: {
+        static const char* const commands[] = {"New Composition", "Duplicate",    "Bring Forward", "Send Backward",
+                                               "Bring to Front",  "Send to Back", "Swap Colors",   "Show Gradients"};
+        static_assert(std::size(commands) == QuickCommandCount);
+        static const char* const ways[] = {"by its key", "by its second key", "from the menu"};
+        text = QString::fromLatin1(commands[action.target]) + u' ' + QString::fromLatin1(ways[action.step]);
+        break;
+    }
     default: break;
     }
     return text;

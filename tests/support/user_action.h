@@ -35,7 +35,21 @@ enum class ActionKind {
     Undo,                 // target: 0 Ctrl+Z where the focus is, 1 the context menu of the picture
     Redo,                 // target: 0 Ctrl+Shift+Z, 1 Ctrl+Y, 2 the context menu of the picture
     Open,                 // Ctrl+O where the focus is
+    QuickCommand,         // target: a QuickCommand; step: 0 its first key, 1 its second key, 2 the context menu
 };
+
+// The quick commands of the context menu, as an action's target.
+enum class QuickCommand {
+    NewComposition,  // Ctrl+N
+    Duplicate,       // Ctrl+D
+    BringForward,    // Ctrl+], Ctrl+Page Up
+    SendBackward,    // Ctrl+[, Ctrl+Page Down
+    BringToFront,    // Ctrl+Shift+], Ctrl+Shift+Page Up
+    SendToBack,      // Ctrl+Shift+[, Ctrl+Shift+Page Down
+    SwapColors,      // Ctrl+Shift+X
+    ShowGradients,   // Ctrl+G
+};
+inline constexpr int QuickCommandCount = 8;
 
 // The four boxes, as an action's target.
 inline constexpr int BoxX = 0;
@@ -54,6 +68,8 @@ struct UserAction {
 };
 
 UserAction act(ActionKind kind, int target = 0);
+// A quick command by its key (way 0 or 1) or the context menu (way 2).
+UserAction quick(QuickCommand command, int way = 0);
 // Types over the box's text.
 UserAction typed(int box, const QString& keys);
 // Types at the end of the box's text.

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <array>
+#include <stdexcept>
 
 void WindowFixture::SetUp()
 {
@@ -99,7 +100,57 @@ void WindowFixture::perform(const UserAction& action)
             chooseFromContextMenu(form->compositionMenu().redoAction());
         break;
     case ActionKind::Open: pressOnFocus(Qt::Key_O, Qt::ControlModifier); break;
+    case ActionKind::QuickCommand: runQuickCommand(static_cast<QuickCommand>(action.target), action.step); break;
     }
+}
+
+namespace {
+
+struct QuickKeys {
+    QAction* (*item)(const CompositionMenu&);
+    std::array<QKeyCombination, 2> keys;  // the second is the first where there is one key only
+};
+
+QuickKeys quickKeys(QuickCommand command)
+{
+    const auto ctrl = [](Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); };
+    const auto ctrlShift = [](Qt::Key key) { return QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key); };
+    switch (command) {
+    case QuickCommand::NewComposition:
+        return {[](const CompositionMenu& m) { return m.newCompositionAction(); }, {ctrl(Qt::Key_N), ctrl(Qt::Key_N)}};
+    case QuickCommand::Duplicate:
+        return {[](const CompositionMenu& m) { return m.duplicateAction(); }, {ctrl(Qt::Key_D), ctrl(Qt::Key_D)}};
+    case QuickCommand::BringForward:
+        return {[](const CompositionMenu& m) { return m.orderAction(OrderMove::Forward); },
+                {ctrl(Qt::Key_BracketRight), ctrl(Qt::Key_PageUp)}};
+    case QuickCommand::SendBackward:
+        return {[](const CompositionMenu& m) { return m.orderAction(OrderMove::Backward); },
+                {ctrl(Qt::Key_BracketLeft), ctrl(Qt::Key_PageDown)}};
+    case QuickCommand::BringToFront:
+        return {[](const CompositionMenu& m) { return m.orderAction(OrderMove::ToFront); },
+                {ctrlShift(Qt::Key_BracketRight), ctrlShift(Qt::Key_PageUp)}};
+    case QuickCommand::SendToBack:
+        return {[](const CompositionMenu& m) { return m.orderAction(OrderMove::ToBack); },
+                {ctrlShift(Qt::Key_BracketLeft), ctrlShift(Qt::Key_PageDown)}};
+    case QuickCommand::SwapColors:
+        return {[](const CompositionMenu& m) { return m.swapColorsAction(); }, {ctrlShift(Qt::Key_X), ctrlShift(Qt::Key_X)}};
+    case QuickCommand::ShowGradients:
+        return {[](const CompositionMenu& m) { return m.showGradientsAction(); }, {ctrl(Qt::Key_G), ctrl(Qt::Key_G)}};
+    }
+    throw std::logic_error("no such quick command");
+}
+
+}  // namespace
+
+void WindowFixture::runQuickCommand(QuickCommand command, int way)
+{
+    const QuickKeys keys = quickKeys(command);
+    if (way == 2) {
+        chooseFromContextMenu(keys.item(form->compositionMenu()));
+        return;
+    }
+    const QKeyCombination key = keys.keys.at(static_cast<std::size_t>(way));
+    pressOnFocus(key.key(), key.keyboardModifiers());
 }
 
 void WindowFixture::addRecord(const GradientRect& record)

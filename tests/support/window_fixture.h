@@ -45,6 +45,7 @@ protected:
 private:
     void pressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void chooseFromContextMenu(QAction* item);
+    void runQuickCommand(QuickCommand command, int way);
     void switchWindows();
     QWidget* arrowButton(SpinEdit* box, int step) const;
 
