@@ -243,6 +243,8 @@ private:
     // it that was read or written, and whether it is a composition file or
     // a picture carrying one.
     void attachComposition(const QString& path, const FileVersion& version, CompositionSource source);
+    // No file attached any more, as at start.
+    void detachComposition();
     void updateTitle();
 
     CompositionDocument document_;

@@ -46,8 +46,7 @@ void TForm1::newCompositionCommand()
         return;
     showOpenedComposition(Composition{});
     showControlsAsAtStart();
-    compositionPath_.clear();
-    compositionVersion_.reset();
+    detachComposition();
     history_.startAfresh();
     updateTitle();
 }

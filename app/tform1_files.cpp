@@ -265,6 +265,13 @@ void TForm1::attachComposition(const QString& path, const FileVersion& version, 
     menu_->showRecent(recent_.paths());
 }
 
+void TForm1::detachComposition()
+{
+    compositionPath_.clear();
+    compositionSource_ = CompositionSource::CompositionFile;
+    compositionVersion_.reset();
+}
+
 // Formed here rather than by Qt's "[*]" and display name, so that the title
 // the desktop shows is exactly this text.
 void TForm1::updateTitle()

@@ -770,6 +770,21 @@ TEST_F(CompositionFromPicture, ClosingAsksOnlyAfterEditsAndSavesUnderANewName)
     EXPECT_FALSE(form->isVisible());
 }
 
+// A new composition has no name to offer.
+TEST_F(CompositionFromPicture, ANewCompositionAfterwardsHasNoNameToSaveUnder)
+{
+    openWithKeys(pngPath);
+    press(Qt::Key_N);
+    expectTitle(QStringLiteral("Veltrane V1.0"));
+    click(form->Button1);
+    dialogs.fileRequests.clear();
+    dialogs.fileAnswers.push_back(std::nullopt);
+    press(Qt::Key_S);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_TRUE(dialogs.fileRequests[0].presetPath.isEmpty()) << dialogs.fileRequests[0].presetPath.toStdString();
+    EXPECT_EQ(contentsOf(pngPath), pngBefore);
+}
+
 // Chosen by hand, the picture's own name is still refused: the composition's
 // text would take the place of the picture.
 TEST_F(CompositionFromPicture, SaveAsOverThePictureItCameFromIsRefused)
