@@ -190,25 +190,28 @@ std::vector<std::pair<std::string, QByteArray>> chunksOf(const QByteArray& png)
 
 struct PngCase {
     const char* name;
-    const char* example;  // in examples/, or the patterned picture
+    const char* composition;  // under the source folder, or the patterned picture
     // What `optipng -o2` makes of the same picture (0.7.7, Debian 12); the
-    // file written must come within 5 % of it.
+    // file written must come within 1 % of it.
     qsizetype optimisedSize;
 };
 
 const std::vector<PngCase> PngCases = {
-    {"clipped", "clipped.veltrane", 6744},
-    {"many", "many.veltrane", 37949},
-    {"sunset", "sunset.veltrane", 7997},
-    {"test card", "test-card.veltrane", 13867},
+    {"clipped", "examples/clipped.veltrane", 6744},
+    {"many", "examples/many.veltrane", 37949},
+    {"sunset", "examples/sunset.veltrane", 7997},
+    {"test card", "examples/test-card.veltrane", 13867},
+    {"edges", "tests/data/render_matches_window/edges.veltrane", 9678},
+    {"many records", "tests/data/render_matches_window/many.veltrane", 16329},
+    {"styles", "tests/data/render_matches_window/styles.veltrane", 15291},
     {"every pixel its own colour", nullptr, 0},
 };
 
 Picture pngCasePicture(const PngCase& c)
 {
-    if (c.example == nullptr)
+    if (c.composition == nullptr)
         return patternedPicture();
-    return RenderComposition(ReadCompositionFile(QStringLiteral(VELTRANE_EXAMPLES_DIR "/") + QString::fromUtf8(c.example)));
+    return RenderComposition(ReadCompositionFile(QStringLiteral(VELTRANE_SOURCE_DIR "/") + QString::fromUtf8(c.composition)));
 }
 
 class PngFile : public ::testing::TestWithParam<PngCase> {};
@@ -241,7 +244,7 @@ TEST_P(PngFile, HoldsThePixelsInSmallFilesWithTheChunksOfAWellKeptPng)
     // No time chunk: the same picture gives the same bytes on every run.
     EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "sRGB", "tEXt", "IDAT", "IEND"}));
     if (c.optimisedSize > 0) {
-        EXPECT_LE(png.size(), c.optimisedSize * 105 / 100) << "optipng -o2 makes " << c.optimisedSize << " bytes";
+        EXPECT_LE(png.size(), c.optimisedSize * 101 / 100) << "optipng -o2 makes " << c.optimisedSize << " bytes";
     }
 }
 
