@@ -10,8 +10,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -37,13 +39,22 @@ QString proposedPictureName(const QString& compositionPath)
     return composition.dir().filePath(composition.completeBaseName() + QStringLiteral(".png"));
 }
 
+// The encoder's threads are joined before it returns, so the window is one
+// thread again by the time the handler ends.
+PngOptions encodingOnEveryCore()
+{
+    return PngOptions{static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))};
+}
+
 }  // namespace
 
-// Whichever picture is on display: outlines, a render or the memory image.
+// Whichever picture is on display: outlines, a render or the memory image;
+// beside the image Qt offers in its formats, the PNG bytes Export writes.
 void TForm1::copyPictureCommand()
 {
     auto* data = new QMimeData;
     data->setImageData(PictureImage(Image1->picture()).copy());
+    data->setData(QStringLiteral("image/png"), EncodePicture(Image1->picture(), PictureFormat::Png, encodingOnEveryCore()));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -64,7 +75,7 @@ void TForm1::exportPictureCommand()
                 .arg(MessageText(path))
                 .toStdString());
     try {
-        SavePictureFile(Image1->picture(), path, *format);
+        SavePictureFile(Image1->picture(), path, *format, encodingOnEveryCore());
     } catch (const FileWriteError& error) {
         throw WriteFailure(QStringLiteral("The picture could not be exported as %1: %2"), error);
     }

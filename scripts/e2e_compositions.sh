@@ -131,6 +131,8 @@ xclip -selection clipboard -t image/png -o >"$work/clipboard.png"
 "$renderer" -o "$work/rendered.png" "$work/saved.veltrane" || e2e_fail "veltrane-render failed on the saved composition"
 differing=$(compare -metric AE "$work/clipboard.png" "$work/rendered.png" null: 2>&1 || true)
 [[ $differing == 0 ]] || e2e_fail "the clipboard's picture differs from veltrane-render's in $differing pixels"
+# The window's own encoder made the bytes, not the clipboard's conversion.
+cmp -s "$work/clipboard.png" "$work/rendered.png" || e2e_fail "the clipboard's PNG is not the file veltrane-render writes"
 rm -f "$work/clipboard.png" "$work/rendered.png"
 
 # The window lies at 196, 121 (no window manager moves it); the menu opens

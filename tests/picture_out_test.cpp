@@ -136,6 +136,10 @@ const CommandCase CommandCases[] = {
          const std::optional<Picture> copied = clipboardPicture();
          ASSERT_TRUE(copied);
          EXPECT_TRUE(PicturesEqual(form.Image1->picture(), *copied, "clipboard"));
+         // Beside the image, the bytes Export would write.
+         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+         EXPECT_TRUE(data->formats().contains(QStringLiteral("image/png")));
+         EXPECT_EQ(data->data(QStringLiteral("image/png")), EncodePicture(form.Image1->picture(), PictureFormat::Png));
      }},
     {"Export Picture As, PNG", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
      QStringLiteral("&Export Picture As…"), &CompositionMenu::exportPictureAction, false, "exported.png",
