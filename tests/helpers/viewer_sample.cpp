@@ -1,6 +1,7 @@
-// Saves a composition the way "Save" does and writes the same picture as a
-// plain PPM, so that other programs' decoding of the bitmap can be compared:
-// viewer_sample <picture.bmp> <expected.ppm>
+// Saves a composition the way "Save" does, and as veltrane-render writes a
+// PNG, and writes the same picture as a plain PPM, so that other programs'
+// decoding of both files can be compared:
+// viewer_sample <picture.bmp> <expected.ppm> [picture.png]
 #include "files/atomic_file.h"
 #include "files/picture_file.h"
 #include "render/back_color.h"
@@ -40,8 +41,8 @@ bool writePpm(const Picture& picture, const char* path)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: viewer_sample <picture.bmp> <expected.ppm>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: viewer_sample <picture.bmp> <expected.ppm> [picture.png]\n");
         return 2;
     }
     Picture picture(500, 500);
@@ -51,6 +52,8 @@ int main(int argc, char* argv[])
         RenderRect(display, record);
     try {
         SavePictureFile(picture, QString::fromLocal8Bit(argv[1]));
+        if (argc == 4)
+            SavePictureFile(picture, QString::fromLocal8Bit(argv[3]), PictureFormat::Png, PngOptions{4});
     } catch (const FileWriteError& error) {
         std::fprintf(stderr, "viewer_sample: %s\n", error.what());
         return 1;
