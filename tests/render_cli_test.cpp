@@ -439,7 +439,8 @@ TEST_F(RenderProgram, PngBytesAreTheSameForEveryJobCount)
         expected[name + ".png"] = EncodePicture(RenderComposition(ReadCompositionFile(QFile::decodeName(source))),
                                                 PictureFormat::Png, PngOptions{1});
     }
-    for (const QByteArray& jobs : {"1", "2", "3", "15"}) {
+    for (const char* jobCount : {"1", "2", "3", "15"}) {
+        const QByteArray jobs(jobCount);
         const QByteArray folder = "out-" + jobs;
         const NativeResult result = run(QByteArrayList{"-q", "-j", jobs, "--outdir", folder, "--format", "png"} + inputs);
         ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();

@@ -31,6 +31,8 @@ public:
     }
     void data(std::string_view bytes)
     {
+        if (bytes.empty())  // IEND's: its data() may be null, which memcpy must not get
+            return;
         std::memcpy(at_, bytes.data(), bytes.size());
         crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(at_), bytes.size());
         at_ += bytes.size();
