@@ -3,6 +3,7 @@
 #include "graphics/bitmap_file.h"
 #include "render/render_records.h"
 #include "support/disk_files.h"
+#include "support/picture_compare.h"
 #include "support/save_helper.h"
 #include "support/test_names.h"
 #include "support/test_pictures.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -222,13 +222,9 @@ TEST_P(PngFile, HoldsThePixelsInSmallFilesWithTheChunksOfAWellKeptPng)
     const Picture picture = pngCasePicture(c);
     const QByteArray png = EncodePicture(picture, PictureFormat::Png);
 
-    QImage decoded;
-    ASSERT_TRUE(decoded.loadFromData(png, "PNG"));
-    ASSERT_EQ(decoded.size(), QSize(picture.width(), picture.height()));
-    decoded = decoded.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        ASSERT_EQ(std::memcmp(decoded.constScanLine(y), picture.row(y), sizeof(Pixel) * picture.width()), 0)
-            << "row " << y;
+    const std::optional<Picture> decoded = DecodePng(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(PicturesEqual(picture, *decoded, "png-file"));
 
     std::vector<std::string> types;
     for (const auto& [type, data] : chunksOf(png)) {

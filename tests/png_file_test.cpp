@@ -4,14 +4,13 @@
 #include "files/png_deflate.h"
 #include "files/png_file.h"
 #include "render/render_records.h"
+#include "support/picture_compare.h"
 #include "support/test_names.h"
-
-#include <QImage>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,17 +66,6 @@ std::vector<PictureCase> pictureCases()
     return cases;
 }
 
-void expectSamePixels(const QByteArray& png, const Picture& picture)
-{
-    QImage decoded;
-    ASSERT_TRUE(decoded.loadFromData(png, "PNG"));
-    ASSERT_EQ(decoded.size(), QSize(picture.width(), picture.height()));
-    decoded = decoded.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        ASSERT_EQ(std::memcmp(decoded.constScanLine(y), picture.row(y), sizeof(Pixel) * picture.width()), 0)
-            << "row " << y;
-}
-
 // The IDAT chunks' data joined: the one zlib stream of the filtered rows.
 QByteArray imageData(const QByteArray& png)
 {
@@ -97,7 +85,9 @@ TEST(PngEncoder, DecodesToThePixelsWithTheSameBytesOnAnyNumberOfThreads)
     for (const PictureCase& c : pictureCases()) {
         SCOPED_TRACE(c.name);
         const QByteArray oneThread = EncodePng(c.picture, PngOptions{1});
-        expectSamePixels(oneThread, c.picture);
+        const std::optional<Picture> decoded = DecodePng(oneThread);
+        ASSERT_TRUE(decoded);
+        EXPECT_TRUE(PicturesEqual(c.picture, *decoded, "png-" + testNameOf(c.name)));
         for (const int threads : ThreadCounts)
             EXPECT_EQ(EncodePng(c.picture, PngOptions{threads}), oneThread) << threads << " threads";
     }
