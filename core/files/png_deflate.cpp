@@ -113,17 +113,20 @@ struct TrialWorker {
     }
 };
 
+// Both trials of every range are tasks of their own, so that more threads
+// than ranges still shorten the choice.
 std::vector<RowFiltering> chooseFilterings(const Picture& picture, const RangeCut& cut, int threads)
 {
-    std::vector<RowFiltering> chosen(cut.count());
-    ForEachOnThreads(cut.count(), threads, [&] {
-        return [&, worker = std::make_shared<TrialWorker>()](std::size_t index) {
-            const RowRange rows = cut.range(index);
-            const std::size_t paeth = worker->deflatedSize(picture, rows, RowFiltering::Paeth);
-            const std::size_t smallestSum = worker->deflatedSize(picture, rows, RowFiltering::SmallestSum);
-            chosen[index] = smallestSum < paeth ? RowFiltering::SmallestSum : RowFiltering::Paeth;
+    constexpr RowFiltering Tried[] = {RowFiltering::Paeth, RowFiltering::SmallestSum};
+    std::vector<std::size_t> sizes(2 * cut.count());
+    ForEachOnThreads(sizes.size(), threads, [&] {
+        return [&, worker = std::make_shared<TrialWorker>()](std::size_t task) {
+            sizes[task] = worker->deflatedSize(picture, cut.range(task / 2), Tried[task % 2]);
         };
     });
+    std::vector<RowFiltering> chosen(cut.count());
+    for (std::size_t index = 0; index < chosen.size(); ++index)
+        chosen[index] = sizes[2 * index + 1] < sizes[2 * index] ? RowFiltering::SmallestSum : RowFiltering::Paeth;
     return chosen;
 }
 
