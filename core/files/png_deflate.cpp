@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <span>
@@ -98,37 +99,121 @@ private:
     int height_;
 };
 
-// Each thread's own deflate states and buffers, kept from range to range.
-struct TrialWorker {
-    RawDeflater deflater{TrialLevel};
-    std::vector<std::uint8_t> filtered;
-    std::vector<std::uint8_t> deflated;
-
-    std::size_t deflatedSize(const Picture& picture, RowRange rows, RowFiltering filtering)
+// Each range's filtering, known once both its trials have deflated it.
+class FilteringChoices {
+public:
+    explicit FilteringChoices(std::size_t ranges)
+        : sizes_(2 * ranges)
+        , trialsLeft_(ranges)
     {
-        filtered.clear();
-        AppendFilteredRows(picture, rows.first, rows.end, filtering, filtered);
-        deflater.deflate({}, filtered, true, deflated);
-        return deflated.size();
+        for (auto& left : trialsLeft_)
+            left = 2;
     }
+
+    // Trial 0 is Paeth and 1 the smallest sum. Also for a trial that failed,
+    // so that no one waits for it for ever (the failure ends the encoding).
+    void trialDone(std::size_t range, int trial, std::size_t size)
+    {
+        sizes_[2 * range + static_cast<std::size_t>(trial)] = size;
+        if (--trialsLeft_[range] == 0)
+            trialsLeft_[range].notify_all();
+    }
+
+    // Waits for the range's trials, which threads have already taken.
+    RowFiltering filtering(std::size_t range) const
+    {
+        for (int left = trialsLeft_[range]; left != 0; left = trialsLeft_[range])
+            trialsLeft_[range].wait(left);
+        return sizes_[2 * range + 1] < sizes_[2 * range] ? RowFiltering::SmallestSum : RowFiltering::Paeth;
+    }
+
+private:
+    std::vector<std::size_t> sizes_;
+    std::vector<std::atomic<int>> trialsLeft_;
 };
 
-// Both trials of every range are tasks of their own, so that more threads
-// than ranges still shorten the choice.
-std::vector<RowFiltering> chooseFilterings(const Picture& picture, const RangeCut& cut, int threads)
-{
-    constexpr RowFiltering Tried[] = {RowFiltering::Paeth, RowFiltering::SmallestSum};
-    std::vector<std::size_t> sizes(2 * cut.count());
-    ForEachOnThreads(sizes.size(), threads, [&] {
-        return [&, worker = std::make_shared<TrialWorker>()](std::size_t task) {
-            sizes[task] = worker->deflatedSize(picture, cut.range(task / 2), Tried[task % 2]);
-        };
-    });
-    std::vector<RowFiltering> chosen(cut.count());
-    for (std::size_t index = 0; index < chosen.size(); ++index)
-        chosen[index] = sizes[2 * index + 1] < sizes[2 * index] ? RowFiltering::SmallestSum : RowFiltering::Paeth;
-    return chosen;
-}
+// One thread's work: its tasks are first the two trials of every range, then
+// every range's final deflating. Tasks are taken in order, so the trials a
+// range's deflating waits for are all under way by then, and none of them waits.
+class RangeEncoder {
+public:
+    RangeEncoder(const Picture& picture, const RangeCut& cut, FilteringChoices& choices, DeflatedRows& result,
+                 std::vector<uLong>& checksums)
+        : picture_(picture)
+        , cut_(cut)
+        , choices_(choices)
+        , result_(result)
+        , checksums_(checksums)
+    {
+    }
+
+    static std::size_t taskCount(const RangeCut& cut) { return 3 * cut.count(); }
+
+    void operator()(std::size_t task)
+    {
+        if (task < 2 * cut_.count())
+            trial(task / 2, static_cast<int>(task % 2));
+        else
+            deflateRange(task - 2 * cut_.count());
+    }
+
+private:
+    void trial(std::size_t range, int trial)
+    {
+        std::size_t size = 0;
+        try {
+            if (!trialDeflater_)
+                trialDeflater_ = std::make_unique<RawDeflater>(TrialLevel);
+            const RowRange rows = cut_.range(range);
+            filtered_.clear();
+            AppendFilteredRows(picture_, rows.first, rows.end, trial == 0 ? RowFiltering::Paeth : RowFiltering::SmallestSum,
+                               filtered_);
+            trialDeflater_->deflate({}, filtered_, true, deflated_);
+            size = deflated_.size();
+        } catch (...) {
+            choices_.trialDone(range, trial, size);
+            throw;
+        }
+        choices_.trialDone(range, trial, size);
+    }
+
+    void deflateRange(std::size_t index)
+    {
+        if (!finalDeflater_)
+            finalDeflater_ = std::make_unique<RawDeflater>(FinalLevel);
+        const RowRange rows = cut_.range(index);
+        const std::size_t rowSize = FilteredRowSize(picture_.width());
+        const int dictionaryRows = static_cast<int>((WindowBytes + rowSize - 1) / rowSize);
+        // The rows before the range as the decoder will have them, each
+        // filtered the way its own range was.
+        filtered_.clear();
+        for (int row = std::max(0, rows.first - dictionaryRows); row < rows.first;) {
+            const std::size_t owner = cut_.rangeOf(row);
+            const int end = std::min(rows.first, cut_.range(owner).end);
+            AppendFilteredRows(picture_, row, end, choices_.filtering(owner), filtered_);
+            row = end;
+        }
+        const std::size_t before = filtered_.size();
+        AppendFilteredRows(picture_, rows.first, rows.end, choices_.filtering(index), filtered_);
+        const std::span<const std::uint8_t> all(filtered_);
+        const std::size_t dictionary = std::min(before, WindowBytes);
+        const std::span<const std::uint8_t> own = all.subspan(before);
+        finalDeflater_->deflate(all.subspan(before - dictionary, dictionary), own, index + 1 == cut_.count(),
+                                result_.ranges[index]);
+        checksums_[index] = adler32(adler32(0, nullptr, 0), own.data(), static_cast<uInt>(own.size()));
+    }
+
+    const Picture& picture_;
+    const RangeCut& cut_;
+    FilteringChoices& choices_;
+    DeflatedRows& result_;
+    std::vector<uLong>& checksums_;
+    // Made when the thread first needs them, kept from task to task.
+    std::unique_ptr<RawDeflater> trialDeflater_;
+    std::unique_ptr<RawDeflater> finalDeflater_;
+    std::vector<std::uint8_t> filtered_;
+    std::vector<std::uint8_t> deflated_;
+};
 
 }  // namespace
 
@@ -148,40 +233,17 @@ std::size_t DeflatedRows::size() const
 DeflatedRows DeflatePictureRows(const Picture& picture, int threads)
 {
     const RangeCut cut(picture);
-    const std::vector<RowFiltering> filterings = chooseFilterings(picture, cut, threads);
-    const std::size_t rowSize = FilteredRowSize(picture.width());
-    const int dictionaryRows = static_cast<int>((WindowBytes + rowSize - 1) / rowSize);
-
+    FilteringChoices choices(cut.count());
     DeflatedRows result;
     result.ranges.resize(cut.count());
     std::vector<uLong> checksums(cut.count());
-    ForEachOnThreads(cut.count(), threads, [&] {
-        return [&, deflater = std::make_shared<RawDeflater>(FinalLevel),
-                filtered = std::make_shared<std::vector<std::uint8_t>>()](std::size_t index) {
-            const RowRange rows = cut.range(index);
-            // The rows before the range as the decoder will have them, each
-            // filtered the way its own range was.
-            filtered->clear();
-            for (int row = std::max(0, rows.first - dictionaryRows); row < rows.first;) {
-                const std::size_t owner = cut.rangeOf(row);
-                const int end = std::min(rows.first, cut.range(owner).end);
-                AppendFilteredRows(picture, row, end, filterings[owner], *filtered);
-                row = end;
-            }
-            const std::size_t before = filtered->size();
-            AppendFilteredRows(picture, rows.first, rows.end, filterings[index], *filtered);
-            const std::span<const std::uint8_t> all(*filtered);
-            const std::size_t dictionary = std::min(before, WindowBytes);
-            const std::span<const std::uint8_t> own = all.subspan(before);
-            deflater->deflate(all.subspan(before - dictionary, dictionary), own, index + 1 == cut.count(),
-                              result.ranges[index]);
-            checksums[index] = adler32(adler32(0, nullptr, 0), own.data(), static_cast<uInt>(own.size()));
-        };
-    });
+    ForEachOnThreads(RangeEncoder::taskCount(cut), threads,
+                     [&] { return RangeEncoder(picture, cut, choices, result, checksums); });
 
     // Window of 32 KiB, deflate, the strongest level; the check bits make the
     // two bytes a multiple of 31.
     result.header = {0x78, 0xDA};
+    const std::size_t rowSize = FilteredRowSize(picture.width());
     uLong checksum = adler32(0, nullptr, 0);
     for (std::size_t index = 0; index < cut.count(); ++index) {
         const RowRange rows = cut.range(index);
