@@ -14,9 +14,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -43,6 +45,13 @@ QString proposedPictureName(const QString& compositionPath)
     return composition.dir().filePath(composition.completeBaseName() + QStringLiteral(".png"));
 }
 
+// The encoder's threads are joined before it returns, so the window is one
+// thread again by the time the handler ends.
+PngOptions encodingOnEveryCore()
+{
+    return PngOptions{static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))};
+}
+
 // The composition as veltrane-render names it in its messages: by its file.
 QString compositionName(const QString& compositionPath)
 {
@@ -54,7 +63,7 @@ void writeExportedPicture(const Picture& picture, const QString& path, PictureFo
                           const Composition& composition)
 {
     try {
-        SaveCompositionPicture(picture, path, format, composition);
+        SaveCompositionPicture(picture, path, format, composition, encodingOnEveryCore());
     } catch (const FileWriteError& error) {
         throw WriteFailure(QStringLiteral("The picture could not be exported as %1: %2"), error);
     }
@@ -62,11 +71,14 @@ void writeExportedPicture(const Picture& picture, const QString& path, PictureFo
 
 }  // namespace
 
-// Whichever picture is on display: outlines, a render or the memory image.
+// Whichever picture is on display: outlines, a render or the memory image;
+// beside the image Qt offers in its formats, PNG bytes from Export's encoder,
+// without the composition an exported PNG carries.
 void TForm1::copyPictureCommand()
 {
     auto* data = new QMimeData;
     data->setImageData(PictureImage(Image1->picture()).copy());
+    data->setData(QStringLiteral("image/png"), EncodePicture(Image1->picture(), PictureFormat::Png, encodingOnEveryCore()));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

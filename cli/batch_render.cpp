@@ -162,14 +162,15 @@ private:
 // Reads, renders and encodes one composition into `workspace`, and names the
 // picture's file in `output`. Returns an empty string, else the one-line
 // reason, which names the file and, for a record that cannot be drawn, the record.
-QString encodeOne(const RenderOptions& options, const QByteArray& input, Workspace& workspace, QByteArray& output)
+QString encodeOne(const RenderOptions& options, const QByteArray& input, Workspace& workspace, QByteArray& output,
+                  PngOptions png)
 {
     Composition composition;
     try {
         composition = readInput(input);
         RenderComposition(composition, workspace.picture, options.size);
         output = OutputPathFor(options, input);
-        EncodeCompositionPicture(workspace.picture, OutputFormat(options, output), composition, workspace.file);
+        EncodeCompositionPicture(workspace.picture, OutputFormat(options, output), composition, workspace.file, png);
     } catch (const RecordNotDrawable& error) {
         return UndrawableRecordMessage(inputName(input), composition, error.slot(), options.size);
     } catch (const std::exception& error) {
@@ -224,6 +225,9 @@ bool RenderBatch(const RenderOptions& options, bool showProgress)
     // them, each holding a picture. Large pictures: no more than memory holds.
     const qsizetype processors = std::max(1u, std::thread::hardware_concurrency());
     const qsizetype renderers = std::min({static_cast<qsizetype>(JobsMemoryAllows(options.jobs, options.size)), total, processors});
+    // The cores the renderers leave idle encode PNGs with them; the bytes
+    // are the same however many threads encode.
+    const PngOptions png{static_cast<int>(std::max<qsizetype>(1, processors / std::max<qsizetype>(1, renderers)))};
     {
         SpareFiles spares;
         // Each holds at most one picture's bytes, and as many wait for them.
@@ -234,7 +238,7 @@ bool RenderBatch(const RenderOptions& options, bool showProgress)
             for (qsizetype i = next++; i < total; i = next++) {
                 QByteArray output;
                 workspace.file = spares.take();
-                if (const QString error = encodeOne(options, options.inputs[i], workspace, output); !error.isEmpty()) {
+                if (const QString error = encodeOne(options, options.inputs[i], workspace, output, png); !error.isEmpty()) {
                     finished(error);
                     continue;
                 }

@@ -132,6 +132,22 @@ xclip -selection clipboard -t image/png -o >"$work/clipboard.png"
 "$renderer" -o "$work/rendered.png" "$work/saved.veltrane" || e2e_fail "veltrane-render failed on the saved composition"
 differing=$(compare -metric AE "$work/clipboard.png" "$work/rendered.png" null: 2>&1 || true)
 [[ $differing == 0 ]] || e2e_fail "the clipboard's picture differs from veltrane-render's in $differing pixels"
+# The window's own encoder made the bytes, not the clipboard's conversion: they
+# are veltrane-render's file without the composition chunk the file carries.
+python3 - "$work/rendered.png" "$work/rendered-plain.png" <<'PYTHON' || e2e_fail "veltrane-render's PNG could not be read"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+plain, at = bytearray(data[:8]), 8
+while at < len(data):
+    (length,) = struct.unpack(">I", data[at:at + 4])
+    chunk = data[at:at + 12 + length]
+    if not (chunk[4:8] == b"iTXt" and chunk[8:].startswith(b"Veltrane composition\0")):
+        plain += chunk
+    at += 12 + length
+open(sys.argv[2], "wb").write(plain)
+PYTHON
+cmp -s "$work/clipboard.png" "$work/rendered-plain.png" ||
+  e2e_fail "the clipboard's PNG is not the file veltrane-render writes, less its composition"
 rm -f "$work/clipboard.png" "$work/rendered.png"
 
 # The window lies at 196, 121 (no window manager moves it); the menu opens

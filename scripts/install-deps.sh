@@ -4,11 +4,12 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config libpng-dev zlib1g-dev libacl1-dev libattr1-dev
+  build-essential cmake ninja-build pkg-config zlib1g-dev libacl1-dev libattr1-dev
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   fonts-liberation
   xvfb xdotool x11-utils x11-xkb-utils xclip imagemagick python3-pil python3-jsonschema pngcheck openbox
+  graphicsmagick libvips-tools netpbm optipng
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
   libsm-dev
   clang libclang-rt-14-dev valgrind strace

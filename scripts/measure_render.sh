@@ -138,6 +138,71 @@ awk -v n="$batch_size" -v cores="$cores" \
     empty_cpu / im_cpu, ""
 }'
 
+# --- PNG ----------------------------------------------------------------------
+# One PNG, whole processes taking turns: veltrane-render on the benchmark
+# composition and on examples/many.veltrane (the example that deflates
+# slowest) against ImageMagick, GraphicsMagick and vips making a 500 x 500
+# gradient PNG (vips: its one-band ramp, `vips grey --uchar`, which has a
+# third of the pixels' bytes to write). Then a batch of $batch_size PNGs on
+# every core: veltrane-render with --outdir against as many ImageMagick
+# commands run $cores at a time by xargs -P.
+measure_png() {
+  local graphicsmagick vips
+  graphicsmagick=$(command -v gm) || { echo "GraphicsMagick is not installed (graphicsmagick)" >&2; exit 1; }
+  vips=$(command -v vips) || { echo "vips is not installed (libvips-tools)" >&2; exit 1; }
+  local many=examples/many.veltrane
+  "$renderer" -o "$work/ours.png" "$composition"
+  [[ $(head -c 8 "$work/ours.png" | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a ]] ||
+    { echo "veltrane-render wrote no PNG" >&2; exit 1; }
+  echo
+  echo "One PNG, $rounds turns each:"
+  local ours=() ours_many=() im=() gm=() vp=()
+  for _ in $(seq "$rounds"); do
+    ours+=("$(time_run "$renderer" -o "$work/ours.png" "$composition")")
+    im+=("$(time_run "$imagemagick" -size 500x500 gradient:red-blue "$work/imagemagick.png")")
+    ours_many+=("$(time_run "$renderer" -o "$work/many.png" "$many")")
+    gm+=("$(time_run "$graphicsmagick" convert -size 500x500 gradient:red-blue "$work/graphicsmagick.png")")
+    vp+=("$(time_run "$vips" grey --uchar "$work/vips.png" 500 500)")
+  done
+  echo "Batches of $batch_size PNGs on $cores cores, $batch_rounds turns each:"
+  local batch_ours=() batch_im=()
+  for _ in $(seq "$batch_rounds"); do
+    rm -rf "$work/out" && mkdir "$work/out"
+    batch_ours+=("$(time_run "$renderer" -q --format png --outdir "$work/out" "$work"/batch/*.veltrane)")
+    rm -rf "$work/out" && mkdir "$work/out"
+    batch_im+=("$(time_run bash -c 'seq -w "$1" | xargs -P "$2" -I{} "$3" -size 500x500 gradient:red-blue "$4/out/{}.png"' \
+      batch "$batch_size" "$cores" "$imagemagick" "$work")")
+  done
+  local ours_wall ours_cpu many_wall many_cpu im_wall im_cpu gm_wall gm_cpu vips_wall vips_cpu
+  local batch_wall batch_cpu batch_im_wall batch_im_cpu
+  read -r ours_wall ours_cpu <<<"$(medians "${ours[@]}")"
+  read -r many_wall many_cpu <<<"$(medians "${ours_many[@]}")"
+  read -r im_wall im_cpu <<<"$(medians "${im[@]}")"
+  read -r gm_wall gm_cpu <<<"$(medians "${gm[@]}")"
+  read -r vips_wall vips_cpu <<<"$(medians "${vp[@]}")"
+  read -r batch_wall batch_cpu <<<"$(medians "${batch_ours[@]}")"
+  read -r batch_im_wall batch_im_cpu <<<"$(medians "${batch_im[@]}")"
+  awk -v n="$batch_size" -v cores="$cores" \
+    -v ours="$ours_wall" -v ours_cpu="$ours_cpu" -v many="$many_wall" -v many_cpu="$many_cpu" \
+    -v im="$im_wall" -v im_cpu="$im_cpu" -v gm="$gm_wall" -v gm_cpu="$gm_cpu" -v vips="$vips_wall" -v vips_cpu="$vips_cpu" \
+    -v batch="$batch_wall" -v batch_cpu="$batch_cpu" -v batch_im="$batch_im_wall" -v batch_im_cpu="$batch_im_cpu" 'BEGIN {
+    head = "  %-42s %10s %10s %7s   %10s %10s %7s   %s\n"
+    row = "  %-42s %10.2f %10.2f %7.3f   %10.2f %10.2f %7.3f   %s\n"
+    printf "Medians in ms; the reference is ImageMagick making one gradient PNG unless said otherwise.\n"
+    printf head, "measure", "wall", "reference", "ratio", "CPU", "reference", "ratio", "target (wall)"
+    printf row, "one PNG, benchmark composition", ours, im, ours / im, ours_cpu, im_cpu, ours_cpu / im_cpu,
+      "ratio at most 0.4"
+    printf row, "one PNG, examples/many.veltrane", many, im, many / im, many_cpu, im_cpu, many_cpu / im_cpu,
+      "ratio at most 0.4"
+    printf row, "one PNG, benchmark, against GraphicsMagick", ours, gm, ours / gm, ours_cpu, gm_cpu, ours_cpu / gm_cpu, ""
+    printf row, "one PNG, benchmark, against vips grey", ours, vips, ours / vips, ours_cpu, vips_cpu,
+      ours_cpu / vips_cpu, ""
+    printf row, sprintf("batch of %d PNGs, %d cores, per picture", n, cores), batch / n, batch_im / n,
+      batch / batch_im, batch_cpu / n, batch_im_cpu / n, batch_cpu / batch_im_cpu, "ratio at most 0.5"
+  }'
+}
+measure_png
+
 # --- Batch scaling ----------------------------------------------------------
 # A BMP batch of $scaling_size copies of the benchmark composition on 1, 2, ...
 # nproc cores (taskset, with -j the same number), the core counts taking turns

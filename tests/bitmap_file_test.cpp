@@ -67,6 +67,28 @@ TEST(EncodeBitmap, RowsArePaddedToFourBytes)
         EXPECT_EQ(EncodeBitmap(Picture(width, 3)).size(), 54u + 3u * ((width * 3 + 3) / 4 * 4)) << width;
 }
 
+// Every width up to two groups of four pixels and a remainder, each pixel
+// written as its own three bytes, into a buffer holding other bytes before.
+TEST(WriteBitmap, EveryWidthGivesEachPixelsBytesAndZeroPadding)
+{
+    for (int width = 1; width <= 11; ++width) {
+        const Picture picture = patternedPicture(width, 3, static_cast<TColor>(0x10203 * width));
+        const std::size_t rowSize = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        std::vector<std::uint8_t> expected(rowSize * 3, 0);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Pixel pixel = picture.row(2 - y)[x];
+                std::uint8_t* at = expected.data() + static_cast<std::size_t>(y) * rowSize + 3 * static_cast<std::size_t>(x);
+                at[0] = static_cast<std::uint8_t>(pixel);
+                at[1] = static_cast<std::uint8_t>(pixel >> 8);
+                at[2] = static_cast<std::uint8_t>(pixel >> 16);
+            }
+        std::vector<std::uint8_t> file(BitmapFileSize(picture), 0xAB);
+        WriteBitmap(picture, file);
+        EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 54, file.end()), expected) << "width " << width;
+    }
+}
+
 TEST(EncodeBitmap, QtsReaderDecodesTheSamePixels)
 {
     for (const auto& [width, height] : {std::pair{500, 500}, std::pair{7, 3}, std::pair{1, 1}}) {

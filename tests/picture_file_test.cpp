@@ -3,6 +3,7 @@
 #include "graphics/bitmap_file.h"
 #include "render/render_records.h"
 #include "support/disk_files.h"
+#include "support/picture_compare.h"
 #include "support/save_helper.h"
 #include "support/test_names.h"
 #include "support/test_pictures.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -190,25 +190,28 @@ std::vector<std::pair<std::string, QByteArray>> chunksOf(const QByteArray& png)
 
 struct PngCase {
     const char* name;
-    const char* example;  // in examples/, or the patterned picture
+    const char* composition;  // under the source folder, or the patterned picture
     // What `optipng -o2` makes of the same picture (0.7.7, Debian 12); the
-    // file written must come within 5 % of it.
+    // file written must come within 1 % of it.
     qsizetype optimisedSize;
 };
 
 const std::vector<PngCase> PngCases = {
-    {"clipped", "clipped.veltrane", 6744},
-    {"many", "many.veltrane", 37949},
-    {"sunset", "sunset.veltrane", 7997},
-    {"test card", "test-card.veltrane", 13867},
+    {"clipped", "examples/clipped.veltrane", 6744},
+    {"many", "examples/many.veltrane", 37949},
+    {"sunset", "examples/sunset.veltrane", 7997},
+    {"test card", "examples/test-card.veltrane", 13867},
+    {"edges", "tests/data/render_matches_window/edges.veltrane", 9678},
+    {"many records", "tests/data/render_matches_window/many.veltrane", 16329},
+    {"styles", "tests/data/render_matches_window/styles.veltrane", 15291},
     {"every pixel its own colour", nullptr, 0},
 };
 
 Picture pngCasePicture(const PngCase& c)
 {
-    if (c.example == nullptr)
+    if (c.composition == nullptr)
         return patternedPicture();
-    return RenderComposition(ReadCompositionFile(QStringLiteral(VELTRANE_EXAMPLES_DIR "/") + QString::fromUtf8(c.example)));
+    return RenderComposition(ReadCompositionFile(QStringLiteral(VELTRANE_SOURCE_DIR "/") + QString::fromUtf8(c.composition)));
 }
 
 class PngFile : public ::testing::TestWithParam<PngCase> {};
@@ -219,13 +222,9 @@ TEST_P(PngFile, HoldsThePixelsInSmallFilesWithTheChunksOfAWellKeptPng)
     const Picture picture = pngCasePicture(c);
     const QByteArray png = EncodePicture(picture, PictureFormat::Png);
 
-    QImage decoded;
-    ASSERT_TRUE(decoded.loadFromData(png, "PNG"));
-    ASSERT_EQ(decoded.size(), QSize(picture.width(), picture.height()));
-    decoded = decoded.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        ASSERT_EQ(std::memcmp(decoded.constScanLine(y), picture.row(y), sizeof(Pixel) * picture.width()), 0)
-            << "row " << y;
+    const std::optional<Picture> decoded = DecodePng(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(PicturesEqual(picture, *decoded, "png-file"));
 
     std::vector<std::string> types;
     for (const auto& [type, data] : chunksOf(png)) {
@@ -241,7 +240,7 @@ TEST_P(PngFile, HoldsThePixelsInSmallFilesWithTheChunksOfAWellKeptPng)
     // No time chunk: the same picture gives the same bytes on every run.
     EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "sRGB", "tEXt", "IDAT", "IEND"}));
     if (c.optimisedSize > 0) {
-        EXPECT_LE(png.size(), c.optimisedSize * 105 / 100) << "optipng -o2 makes " << c.optimisedSize << " bytes";
+        EXPECT_LE(png.size(), c.optimisedSize * 101 / 100) << "optipng -o2 makes " << c.optimisedSize << " bytes";
     }
 }
 

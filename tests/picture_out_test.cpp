@@ -137,6 +137,10 @@ const CommandCase CommandCases[] = {
          const std::optional<Picture> copied = clipboardPicture();
          ASSERT_TRUE(copied);
          EXPECT_TRUE(PicturesEqual(form.Image1->picture(), *copied, "clipboard"));
+         // Beside the image, the bytes Export would write.
+         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+         EXPECT_TRUE(data->formats().contains(QStringLiteral("image/png")));
+         EXPECT_EQ(data->data(QStringLiteral("image/png")), EncodePicture(form.Image1->picture(), PictureFormat::Png));
      }},
     {"Export Picture As, PNG", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
      QStringLiteral("&Export Picture As…"), &CompositionMenu::exportPictureAction, false, "exported.png",
@@ -203,6 +207,28 @@ TEST_F(PictureOut, CopyAndExportTakeThePictureOnDisplay)
     // Export is not Save: it asks nothing and leaves Save's flag alone.
     EXPECT_EQ(pictures().MemoryImageSaved, savedBefore);
     EXPECT_EQ(dialogs.messages.size(), 1u);  // "Operation complete!" of Render to Memory only
+}
+
+// The threads of this process, from the kernel's list of them.
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// The encoder's threads end before Copy Picture and Export return, so the
+// window is again the one thread it was between events.
+TEST_F(PictureOut, CopyAndExportLeaveNoThreadBehind)
+{
+    click(form->Button1);
+    dialogs.messageAnswers.push_back(QMessageBox::Ok);
+    click(form->Button3);  // Test Render: a picture that takes a while to deflate
+    const qsizetype before = threadCount();
+    press(QKeySequence::Copy, form->Button3);
+    EXPECT_EQ(threadCount(), before) << "after Copy Picture";
+    dialogs.fileAnswers.push_back(path("picture.png"));
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), form->Button3);
+    ASSERT_TRUE(QFile::exists(path("picture.png")));
+    EXPECT_EQ(threadCount(), before) << "after Export";
 }
 
 TEST_F(PictureOut, ExportProposesTheCompositionsNameAsAPng)

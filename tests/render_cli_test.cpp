@@ -2,6 +2,7 @@
 // files, pipes, terminals and standard streams.
 #include "cli/job_memory.h"
 #include "cli/render_options.h"
+#include "files/composition_file.h"
 #include "files/picture_file.h"
 #include "files/png_composition.h"
 #include "graphics/bitmap_file.h"
@@ -432,6 +433,33 @@ TEST_F(RenderProgram, PngHasTheSamePixels)
     // The PNG is marked sRGB and the bitmap is not; only the pixels are compared.
     png.setColorSpace(bitmap.colorSpace());
     EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bitmap.convertToFormat(QImage::Format_RGB32));
+}
+
+// However many jobs share the cores, and so however many threads encode each
+// picture, the files are the bytes one thread makes.
+TEST_F(RenderProgram, PngBytesAreTheSameForEveryJobCount)
+{
+    const QByteArrayList examples = {"clipped", "many", "sunset", "test-card"};
+    QByteArrayList inputs;
+    Tree expected;
+    for (const QByteArray& name : examples) {
+        const QByteArray source = VELTRANE_EXAMPLES_DIR "/" + name + ".veltrane";
+        inputs << write(name + ".veltrane", readBytes(source));
+        const Composition composition = ReadCompositionFile(QFile::decodeName(source));
+        EncodeCompositionPicture(RenderComposition(composition), PictureFormat::Png, composition,
+                                 expected[name + ".png"], PngOptions{1});
+    }
+    for (const char* jobCount : {"1", "2", "3", "15"}) {
+        const QByteArray jobs(jobCount);
+        const QByteArray folder = "out-" + jobs;
+        const NativeResult result = run(QByteArrayList{"-q", "-j", jobs, "--outdir", folder, "--format", "png"} + inputs);
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        EXPECT_EQ(treeOf(path(folder)), expected) << "-j " << jobs.toStdString();
+    }
+    // Alone, a picture has every core to itself.
+    const NativeResult alone = run({"-o", path("alone.png"), inputs[1]});
+    ASSERT_EQ(alone.exitCode, 0) << alone.standardError.toStdString();
+    EXPECT_EQ(readBytes(path("alone.png")), expected["many.png"]);
 }
 
 TEST_F(RenderProgram, ReadsStandardInputAndWritesStandardOutput)

@@ -243,18 +243,18 @@ void InsertCompositionChunk(QByteArray& png, QByteArrayView compositionText)
 }
 
 void EncodeCompositionPicture(const Picture& picture, PictureFormat format, const Composition& composition,
-                              QByteArray& file)
+                              QByteArray& file, PngOptions png)
 {
-    EncodePicture(picture, format, file);
+    EncodePicture(picture, format, file, png);
     if (format == PictureFormat::Png)
         InsertCompositionChunk(file, FormatComposition(composition));
 }
 
 void SaveCompositionPicture(const Picture& picture, const QString& path, PictureFormat format,
-                            const Composition& composition)
+                            const Composition& composition, PngOptions png)
 {
     QByteArray file;
-    EncodeCompositionPicture(picture, format, composition, file);
+    EncodeCompositionPicture(picture, format, composition, file, png);
     WriteFileAtomically(path, std::span<const char>(file.constData(), static_cast<std::size_t>(file.size())));
 }
 

@@ -33,11 +33,11 @@ void InsertCompositionChunk(QByteArray& png, QByteArrayView compositionText);
 
 // The picture's file as EncodePicture makes it; a PNG carries `composition`.
 void EncodeCompositionPicture(const Picture& picture, PictureFormat format, const Composition& composition,
-                              QByteArray& file);
+                              QByteArray& file, PngOptions png = {});
 // The same written under exactly `path` through WriteFileAtomically. Throws
 // FileWriteError.
 void SaveCompositionPicture(const Picture& picture, const QString& path, PictureFormat format,
-                            const Composition& composition);
+                            const Composition& composition, PngOptions png = {});
 
 // A PNG whose chunks up to the image data are not sound, or whose
 // composition chunk cannot be read. where() names the chunk and its offset

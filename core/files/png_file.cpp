@@ -1,112 +1,138 @@
 #include "files/png_file.h"
 
-#include <png.h>
+#include "files/png_deflate.h"
 
-#include <cstdio>
-#include <new>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
-constexpr char Software[] = "Veltrane " VELTRANE_VERSION;
+constexpr std::string_view Signature("\x89PNG\r\n\x1a\n", 8);
+constexpr std::string_view Software("Software\0Veltrane " VELTRANE_VERSION, sizeof("Software\0Veltrane " VELTRANE_VERSION) - 1);
+// The image data goes into IDAT chunks of at most this much: any size is
+// valid, and a fixed one keeps the layout independent of the threads.
+constexpr std::size_t IdatDataLimit = 1 << 20;
+constexpr std::size_t ChunkFrame = 12;  // length, type and CRC
 
-// libpng's own words for a failure, kept until it has unwound to writeRows.
-struct PngFailure {
-    char message[256] = {};
-};
-
-void keepFailure(png_structp png, png_const_charp message)
-{
-    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    std::snprintf(failure->message, sizeof failure->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void ignoreWarning(png_structp, png_const_charp) {}
-
-void appendToFile(png_structp png, png_bytep data, png_size_t size)
-{
-    auto* file = static_cast<QByteArray*>(png_get_io_ptr(png));
-    bool appended = true;
-    try {
-        file->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    } catch (const std::bad_alloc&) {
-        appended = false;
-    }
-    // Outside the handler: png_error leaves by longjmp.
-    if (!appended)
-        png_error(png, "out of memory");
-}
-
-void flushNothing(png_structp) {}
-
-// libpng reports a failure by a longjmp back into this function, so neither
-// it nor anything it calls may hold an object that needs destroying.
-bool writeRows(png_structp png, png_infop info, const Picture& picture, png_bytep row)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()), static_cast<png_uint_32>(picture.height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    png_text software{};
-    software.compression = PNG_TEXT_COMPRESSION_NONE;
-    software.key = const_cast<png_charp>("Software");
-    software.text = const_cast<png_charp>(Software);
-    png_set_text(png, info, &software, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    for (int y = 0; y < picture.height(); ++y) {
-        const Pixel* pixels = picture.row(y);
-        for (int x = 0; x < picture.width(); ++x) {
-            row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
-        }
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    return true;
-}
-
-class PngWriter {
+// Writes chunks into a file sized for them beforehand.
+class ChunkWriter {
 public:
-    PngWriter()
-        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure_, keepFailure, ignoreWarning))
-        , info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr)
-    {
-        if (info_ == nullptr) {
-            png_destroy_write_struct(&png_, nullptr);
-            throw std::bad_alloc();
-        }
-    }
-    ~PngWriter() { png_destroy_write_struct(&png_, &info_); }
-    PngWriter(const PngWriter&) = delete;
-    PngWriter& operator=(const PngWriter&) = delete;
+    explicit ChunkWriter(char* at) : at_(at) {}
 
-    void write(const Picture& picture, QByteArray& file)
+    void begin(std::string_view type, std::size_t length)
     {
-        std::vector<png_byte> row(3 * static_cast<std::size_t>(picture.width()));
-        file.resize(0);
-        png_set_write_fn(png_, &file, appendToFile, flushNothing);
-        if (!writeRows(png_, info_, picture, row.data()))
-            throw std::runtime_error(std::string("libpng could not encode the picture: ") + failure_.message);
+        putWord(static_cast<std::uint32_t>(length));
+        crc_ = crc32(0, nullptr, 0);
+        data(type);
+    }
+    void data(std::string_view bytes)
+    {
+        if (bytes.empty())  // IEND's: its data() may be null, which memcpy must not get
+            return;
+        std::memcpy(at_, bytes.data(), bytes.size());
+        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(at_), bytes.size());
+        at_ += bytes.size();
+    }
+    void end() { putWord(static_cast<std::uint32_t>(crc_)); }
+    void raw(std::string_view bytes)
+    {
+        std::memcpy(at_, bytes.data(), bytes.size());
+        at_ += bytes.size();
+    }
+    void putWord(std::uint32_t value)
+    {
+        const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                               static_cast<char>(value >> 8), static_cast<char>(value)};
+        raw(std::string_view(bytes, 4));
+    }
+    void chunk(std::string_view type, std::string_view bytes)
+    {
+        begin(type, bytes.size());
+        data(bytes);
+        end();
     }
 
 private:
-    PngFailure failure_;
-    png_structp png_;
-    png_infop info_;
+    char* at_;
+    uLong crc_ = 0;
 };
+
+std::string_view bytesOf(const std::vector<std::uint8_t>& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string imageHeader(const Picture& picture)
+{
+    std::string header(13, '\0');
+    const auto put = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    put(0, static_cast<std::uint32_t>(picture.width()));
+    put(4, static_cast<std::uint32_t>(picture.height()));
+    header[8] = 8;  // bits per channel
+    header[9] = 2;  // RGB
+    // Deflate, adaptive filtering, no interlacing: all 0.
+    return header;
+}
+
+// The zlib stream cut at every IdatDataLimit bytes into IDAT chunks.
+void writeImageData(ChunkWriter& writer, const DeflatedRows& rows)
+{
+    std::size_t left = rows.size();
+    std::size_t roomInChunk = 0;
+    const auto put = [&](std::string_view bytes) {
+        while (!bytes.empty()) {
+            if (roomInChunk == 0) {
+                roomInChunk = std::min(left, IdatDataLimit);
+                writer.begin("IDAT", roomInChunk);
+            }
+            const std::size_t piece = std::min(roomInChunk, bytes.size());
+            writer.data(bytes.substr(0, piece));
+            bytes.remove_prefix(piece);
+            roomInChunk -= piece;
+            left -= piece;
+            if (roomInChunk == 0)
+                writer.end();
+        }
+    };
+    put(bytesOf(rows.header));
+    for (const auto& range : rows.ranges)
+        put(bytesOf(range));
+    put(bytesOf(rows.trailer));
+}
 
 }  // namespace
 
-void EncodePng(const Picture& picture, QByteArray& file)
+void EncodePng(const Picture& picture, QByteArray& file, PngOptions options)
 {
     if (picture.isEmpty())
         throw std::invalid_argument("a PNG file needs a picture with pixels");
-    PngWriter().write(picture, file);
+    const DeflatedRows rows = DeflatePictureRows(picture, options.threads);
+    const std::string header = imageHeader(picture);
+    const char renderingIntent = 0;  // perceptual
+    const std::size_t idatChunks = (rows.size() + IdatDataLimit - 1) / IdatDataLimit;
+    const std::size_t size = Signature.size() + ChunkFrame + header.size() + ChunkFrame + 1 + ChunkFrame +
+                             Software.size() + idatChunks * ChunkFrame + rows.size() + ChunkFrame;
+    file.resize(static_cast<qsizetype>(size));
+
+    ChunkWriter writer(file.data());
+    writer.raw(Signature);
+    writer.chunk("IHDR", header);
+    writer.chunk("sRGB", std::string_view(&renderingIntent, 1));
+    writer.chunk("tEXt", Software);
+    writeImageData(writer, rows);
+    writer.chunk("IEND", {});
+}
+
+QByteArray EncodePng(const Picture& picture, PngOptions options)
+{
+    QByteArray file;
+    EncodePng(picture, file, options);
+    return file;
 }

@@ -1,6 +1,8 @@
 #include "graphics/bitmap_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cassert>
 
 namespace {
@@ -9,6 +11,36 @@ void putLittleEndian(std::uint8_t* at, std::uint32_t value, int byteCount)
 {
     for (int i = 0; i < byteCount; ++i)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void putWord(std::uint8_t* at, std::uint32_t value)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(at, &value, 4);
+    else
+        putLittleEndian(at, value, 4);
+}
+
+// 0xFFRRGGBB words to the bitmap's blue, green, red bytes: four pixels at a
+// time as three words, a few shifts and three stores instead of twelve
+// byte stores.
+void writeBitmapRow(const Pixel* pixels, std::size_t width, std::uint8_t* out)
+{
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const std::uint32_t p0 = pixels[x] & 0xFFFFFFu;
+        const std::uint32_t p1 = pixels[x + 1] & 0xFFFFFFu;
+        const std::uint32_t p2 = pixels[x + 2] & 0xFFFFFFu;
+        const std::uint32_t p3 = pixels[x + 3] & 0xFFFFFFu;
+        putWord(out, p0 | p1 << 24);
+        putWord(out + 4, p1 >> 8 | p2 << 16);
+        putWord(out + 8, p2 >> 16 | p3 << 8);
+        out += 12;
+    }
+    for (; x < width; ++x) {
+        putLittleEndian(out, pixels[x], 3);
+        out += 3;
+    }
 }
 
 std::size_t bitmapRowSize(const Picture& picture)
@@ -46,13 +78,7 @@ void WriteBitmap(const Picture& picture, std::span<std::uint8_t> file)
 
     std::uint8_t* out = header + BitmapHeaderSize;
     for (std::size_t y = height; y-- > 0;) {
-        const Pixel* row = picture.row(static_cast<int>(y));
-        for (std::size_t x = 0; x < width; ++x) {
-            const Pixel pixel = row[x];  // 0xFFRRGGBB
-            out[3 * x] = static_cast<std::uint8_t>(pixel);
-            out[3 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
-            out[3 * x + 2] = static_cast<std::uint8_t>(pixel >> 16);
-        }
+        writeBitmapRow(picture.row(static_cast<int>(y)), width, out);
         std::fill(out + 3 * width, out + rowSize, std::uint8_t{0});
         out += rowSize;
     }

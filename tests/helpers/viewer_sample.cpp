@@ -1,7 +1,7 @@
-// Saves a composition the way "Save" does, exports it as a PNG that carries
-// the composition, and writes the same picture as a plain PPM, so that other
-// programs' decoding of both files can be compared:
-// viewer_sample <picture.bmp> <picture.png> <expected.ppm>
+// Saves a composition the way "Save" does, and as veltrane-render writes a
+// PNG (carrying the composition), and writes the same picture as a plain PPM,
+// so that other programs' decoding of both files can be compared:
+// viewer_sample <picture.bmp> <expected.ppm> [picture.png]
 #include "files/atomic_file.h"
 #include "files/picture_file.h"
 #include "files/png_composition.h"
@@ -43,8 +43,8 @@ bool writePpm(const Picture& picture, const char* path)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: viewer_sample <picture.bmp> <picture.png> <expected.ppm>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: viewer_sample <picture.bmp> <expected.ppm> [picture.png]\n");
         return 2;
     }
     Picture picture(500, 500);
@@ -57,13 +57,14 @@ int main(int argc, char* argv[])
         composition.rectangles.push_back({"Rect#" + std::to_string(composition.rectangles.size()), record});
     try {
         SavePictureFile(picture, QString::fromLocal8Bit(argv[1]));
-        SaveCompositionPicture(picture, QString::fromLocal8Bit(argv[2]), PictureFormat::Png, composition);
+        if (argc == 4)
+            SaveCompositionPicture(picture, QString::fromLocal8Bit(argv[3]), PictureFormat::Png, composition, PngOptions{4});
     } catch (const FileWriteError& error) {
         std::fprintf(stderr, "viewer_sample: %s\n", error.what());
         return 1;
     }
-    if (!writePpm(picture, argv[3])) {
-        std::fprintf(stderr, "viewer_sample: cannot write %s\n", argv[3]);
+    if (!writePpm(picture, argv[2])) {
+        std::fprintf(stderr, "viewer_sample: cannot write %s\n", argv[2]);
         return 1;
     }
     return 0;

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include <cstring>
+
 namespace {
 
 QImage toImage(const Picture& picture)
@@ -60,4 +62,16 @@ void writeDiffPictures(const Picture& expected, const Picture& actual, const std
            << name << ": " << differing << " pixels differ; first at (" << firstX << ", " << firstY << "): 0x"
            << std::hex << actual.pixelColor(firstX, firstY) << " instead of 0x"
            << expected.pixelColor(firstX, firstY) << std::dec << ". Pictures in " VELTRANE_TEST_OUTPUT_DIR;
+}
+
+std::optional<Picture> DecodePng(const QByteArray& png)
+{
+    QImage decoded;
+    if (!decoded.loadFromData(png, "PNG"))
+        return std::nullopt;
+    decoded = decoded.convertToFormat(QImage::Format_RGB32);
+    Picture picture(decoded.width(), decoded.height());
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(picture.row(y), decoded.constScanLine(y), sizeof(Pixel) * static_cast<std::size_t>(picture.width()));
+    return picture;
 }
