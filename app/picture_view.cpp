@@ -170,6 +170,9 @@ void PictureView::mousePressEvent(QMouseEvent* event)
 void PictureView::mouseMoveEvent(QMouseEvent* event)
 {
     const PicturePoint at = PixelAt(event->position());
+    // The left button came up where this view did not see it: the grab was lost.
+    if (gestureRunning() && !event->buttons().testFlag(Qt::LeftButton))
+        cancelGesture();
     switch (gesture_) {
     case Gesture::None:
         // A move over the view says as much as the enter event, which not
@@ -190,6 +193,8 @@ void PictureView::mouseMoveEvent(QMouseEvent* event)
         emit dragMoved(at);
         break;
     case Gesture::Cancelled:
+        if (!event->buttons().testFlag(Qt::LeftButton))
+            setGesture(Gesture::None);
         break;
     }
 }
@@ -204,9 +209,9 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event)
         // The description waits until the release has been handled.
         emit dragFinished(at);
         setGesture(Gesture::None);
-    } else if (gesture_ == Gesture::Cancelled && event->buttons() == Qt::NoButton) {
-        setGesture(Gesture::None);
     }
+    if (gesture_ == Gesture::Cancelled && !event->buttons().testFlag(Qt::LeftButton))
+        setGesture(Gesture::None);
     event->accept();
 }
 
@@ -243,13 +248,12 @@ void PictureView::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
-// A grab that ends before the release, the window losing the focus to
-// another one, or the view going away end the gesture as Escape does.
+// A grab taken away before the release, or the view going away, end the
+// gesture as Escape does.
 bool PictureView::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::UngrabMouse:
-    case QEvent::WindowDeactivate:
     case QEvent::Hide:
         cancelGesture();
         break;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QInputDevice>
+#include <QOpenGLContext>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,5 +24,9 @@ void EnsureQtApplication()
     // Qt's global device list when the application object dies at exit; making
     // the list first makes it outlive the application object.
     QInputDevice::devices();
+    // Likewise the thread's OpenGL context slot, which the hidden desktop
+    // widget asks for when it dies with the application object: Qt makes
+    // that widget when a test's pointer leaves a window.
+    QOpenGLContext::currentContext();
     static QApplication application(argc, argv);
 }
