@@ -1,27 +1,11 @@
-#include "benchmark_composition.h"
+#include "benchmark_window.h"
 
-#include "app/dialogs.h"
-#include "app/tform1.h"
-
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QPushButton>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
-#include <optional>
-
 namespace {
-
-// No dialog ever shows; a question gets its default answer.
-class SilentDialogs final : public Dialogs {
-public:
-    QMessageBox::StandardButton messageBox(const MessageBoxRequest& request) override { return request.defaultButton; }
-    std::optional<TColor> chooseColor(TColor) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(const QString&, const QStringList&) override { return std::nullopt; }
-    std::optional<QString> chooseFile(const FileDialogRequest&) override { return std::nullopt; }
-};
 
 // The real window with 51 records (added with "New", then set to the
 // benchmark composition) and one of them chosen in the list. Each iteration
@@ -32,22 +16,12 @@ public:
 void BM_SpinEditKeystroke(benchmark::State& state)
 {
     SilentDialogs dialogs;
-    TForm1 form(dialogs);
-    form.show();
-    form.activateWindow();
-    if (!QTest::qWaitForWindowActive(&form)) {
+    const std::unique_ptr<TForm1> window = BenchmarkWindow(dialogs, RectSlotCount / 2);
+    if (!window) {
         state.SkipWithError("the window did not become active");
         return;
     }
-    for (int record = 0; record < RectSlotCount; ++record)
-        form.Button1Click(form.Button1);
-    const auto records = BenchmarkComposition();
-    WindowComposition composition = form.currentComposition();
-    for (std::size_t slot = 0; slot < composition.composition.rectangles.size(); ++slot)
-        composition.composition.rectangles[slot].record = records.at(slot);
-    form.showComposition(composition);
-    form.ComboBox1->setCurrentIndex(RectSlotCount / 2);
-    form.ComboBox1Change(form.ComboBox1);
+    TForm1& form = *window;
     form.SpinEdit1->setFocus();
     QTest::keyClick(form.SpinEdit1, Qt::Key_End);
     QCoreApplication::processEvents();

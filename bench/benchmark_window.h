@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/dialogs.h"
+#include "app/tform1.h"
+
+#include <memory>
+#include <optional>
+
+// No dialog ever shows; a question gets its default answer.
+class SilentDialogs final : public Dialogs {
+public:
+    QMessageBox::StandardButton messageBox(const MessageBoxRequest& request) override { return request.defaultButton; }
+    std::optional<TColor> chooseColor(TColor) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(const QString&, const QStringList&) override { return std::nullopt; }
+    std::optional<QString> chooseFile(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+// The real window, shown and active, with 51 records (added with "New", then
+// set to the benchmark composition) and the one in `selectedSlot` chosen in
+// the list. Null when the window did not become active.
+std::unique_ptr<TForm1> BenchmarkWindow(SilentDialogs& dialogs, int selectedSlot);
