@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QInputDevice>
-#include <QOpenGLContext>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -24,9 +23,10 @@ void EnsureQtApplication()
     // Qt's global device list when the application object dies at exit; making
     // the list first makes it outlive the application object.
     QInputDevice::devices();
-    // Likewise the thread's OpenGL context slot, which the hidden desktop
-    // widget asks for when it dies with the application object: Qt makes
-    // that widget when a test's pointer leaves a window.
-    QOpenGLContext::currentContext();
-    static QApplication application(argc, argv);
+    // The application object lives until the process ends and is never
+    // destroyed: its destructor would delete the hidden desktop widget that
+    // Qt makes when the pointer leaves a widget with a cursor of its own, and
+    // that widget's window asks for Qt's OpenGL context slot, which static
+    // destruction has removed by then.
+    [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
 }
