@@ -51,10 +51,11 @@ UserAction dragged(int x, int y, int toX, int toY, bool shift)
     return action;
 }
 
-// 16 pixels along both axes is past the default start-drag distance of 10.
+// 8 pixels along both axes is past the default start-drag distance of 10,
+// and up from the lower half, so that the pointer stays over the window.
 std::array<PicturePath, 2> DragPath(const UserAction& action)
 {
-    return {{{action.x + 8, action.y + 8}, {action.toX, action.toY}}};
+    return {{{action.x + 8, action.y < 250 ? action.y + 8 : action.y - 8}, {action.toX, action.toY}}};
 }
 
 QString describe(const UserAction& action)
