@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -250,6 +251,96 @@ TEST(PicturePixels, AreTheSquaresThatHoldThePoint)
     EXPECT_EQ(PictureView::PixelAt(QPointF(10.5, 3.75)), (PicturePoint{10, 3}));
     EXPECT_EQ(PictureView::PixelAt(QPointF(-0.5, 499.99)), (PicturePoint{-1, 499}));
     EXPECT_EQ(PictureView::PixelAt(QPointF(1e12, -1e12)), (PicturePoint{1000000, -1000000}));
+}
+
+// What the pointer's shape says a press would do, with A selected.
+struct CursorCase {
+    int x;
+    int y;
+    Qt::CursorShape shape;
+};
+
+TEST_F(PictureGestures, ThePointerShowsWhatAPressWouldDo)
+{
+    choose(0);
+    const CursorCase cases[] = {
+        {150, 120, Qt::SizeAllCursor},   // inside A: move
+        {220, 220, Qt::SizeAllCursor},   // inside B only: move B
+        {400, 60, Qt::CrossCursor},      // nothing: draw
+        {199, 150, Qt::SizeHorCursor},   // A's right edge
+        {150, 101, Qt::SizeVerCursor},   // A's top edge
+        {100, 100, Qt::SizeFDiagCursor}, // top left corner
+        {199, 199, Qt::SizeFDiagCursor}, // bottom right corner
+        {199, 100, Qt::SizeBDiagCursor}, // top right corner
+        {101, 198, Qt::SizeBDiagCursor}, // bottom left corner
+    };
+    for (const CursorCase& c : cases) {
+        QTest::mouseMove(form->windowHandle(), onWindow(c.x, c.y));
+        EXPECT_EQ(form->Image1->cursor().shape(), c.shape) << c.x << "," << c.y;
+    }
+    // Shift draws anywhere.
+    QTest::mouseMove(form->windowHandle(), onWindow(151, 120));
+    QTest::mouseEvent(QTest::MouseMove, form->windowHandle(), Qt::NoButton, Qt::ShiftModifier, onWindow(150, 120));
+    EXPECT_EQ(form->Image1->cursor().shape(), Qt::CrossCursor);
+}
+
+// The geometry alone, where the window cannot reach: any 32-bit field a file
+// may hold, and the pointer's way at its extremes.
+struct DragCase {
+    const char* name;
+    GradientRect atPress;
+    PressTarget target;
+    std::int64_t dx;
+    std::int64_t dy;
+    PictureBox expected;
+};
+
+void PrintTo(const DragCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr std::int32_t Low = INT32_MIN;
+constexpr std::int32_t High = INT32_MAX;
+constexpr PressTarget Moving{PressKind::Move, 0, {}};
+constexpr PressTarget LeftEdge{PressKind::Resize, 0, {true, false, false, false}};
+constexpr PressTarget RightBottom{PressKind::Resize, 0, {false, false, true, true}};
+
+const DragCase Drags[] = {
+    {"a move from the lowest X comes into range", {Low, 0, Low + 10, 10}, Moving, 5, 0, {0, 0, 10, 10}},
+    {"a move from the highest X comes into range", {High, 0, Low + 9, 10}, Moving, -5, 0, {500, 0, 10, 10}},
+    {"a huge way stops at the bounds", {10, 10, 20, 20}, Moving, 1000000, -1000000, {500, 0, 10, 10}},
+    {"a width that wrapped keeps its 32 bits when it is not written", {0, 0, Low, 10}, Moving, 0, 5,
+     {0, 5, Low, 10}},
+    {"the left edge of a record wider than 500 keeps the right edge and brings the width into range",
+     {0, 0, 900, 10}, LeftEdge, 10, 0, {400, 0, 500, 10}},
+    {"the right edge of the widest record stops at 500", {0, 0, High, 10}, RightBottom, 1, 1, {0, 0, 500, 11}},
+    {"the right edge stops at 1", {0, 0, 10, 10}, RightBottom, -1000000, -5, {0, 0, 1, 5}},
+};
+
+class DraggedBoxes : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(DraggedBoxes, KeepEveryWrittenFieldInRange)
+{
+    const DragCase& c = GetParam();
+    EXPECT_EQ(DraggedBox(c.atPress, c.target, c.dx, c.dy), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DraggedBoxes, ::testing::ValuesIn(Drags));
+
+TEST(PressTargets, TheNearerEdgeWinsAndATieGrowsTheRecord)
+{
+    // A 3-pixel-wide record: both side edges lie within the margin of its middle.
+    const std::vector<NamedRect> records = {{"thin", {100, 100, 103, 200, Horizontal, 0, 0}}};
+    EXPECT_EQ(PressTargetAt(records, 0, {100, 150}, DrawAnywhere::No).edges, (GrabbedEdges{true, false, false, false}));
+    EXPECT_EQ(PressTargetAt(records, 0, {101, 150}, DrawAnywhere::No).edges, (GrabbedEdges{false, false, true, false}));
+    EXPECT_EQ(PressTargetAt(records, 0, {50, 150}, DrawAnywhere::No).kind, PressKind::Draw);
+    // The widest record a file may hold has no edge near any pixel of the
+    // picture, and its handles lie far outside it without overflowing.
+    const std::vector<NamedRect> huge = {{"huge", {Low / 2, Low / 2, High / 2, High / 2, Horizontal, 0, 0}}};
+    EXPECT_EQ(PressTargetAt(huge, 0, {250, 250}, DrawAnywhere::No), (PressTarget{PressKind::Move, 0, {}}));
+    for (const PictureBox& handle : HandleBoxes(BoxOf(huge[0].record)))
+        EXPECT_EQ(handle.width, HandleSize);
 }
 
 }  // namespace
