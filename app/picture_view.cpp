@@ -92,19 +92,18 @@ void PictureView::paintMarks(QPainter& painter) const
 
 void PictureView::setSelectedBox(std::optional<PictureBox> box)
 {
-    if (box == selectedBox_)
-        return;
-    selectedBox_ = box;
-    if (showsMarks())
-        update();
+    setMark(selectedBox_, box);
 }
 
 void PictureView::setDrawnBox(std::optional<PictureBox> box)
 {
-    if (box == drawnBox_)
-        return;
-    drawnBox_ = box;
-    if (showsMarks())
+    setMark(drawnBox_, box);
+}
+
+// Repainted only when the marks are on screen.
+void PictureView::setMark(std::optional<PictureBox>& mark, std::optional<PictureBox> box)
+{
+    if (std::exchange(mark, box) != box && showsMarks())
         update();
 }
 

@@ -98,6 +98,7 @@ private:
     enum class Gesture { None, Pressed, Dragging, Cancelled };
 
     void setGesture(Gesture gesture);
+    void setMark(std::optional<PictureBox>& mark, std::optional<PictureBox> box);
     void paintMarks(QPainter& painter) const;
     void showDescription();
 

@@ -203,7 +203,8 @@ private:
     // A box holding a typed value outside 0..500 is brought into range as
     // leaving it does.
     void bringTypedValueIntoRange();
-    void followPointer(PicturePoint at);
+    struct PictureDrag;
+    void followPointer(const PictureDrag& drag, PicturePoint at);
     void showBoxesQuietly(const PictureBox& box);
 
     // What screen readers say of the picture and the colour labels

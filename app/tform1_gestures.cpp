@@ -95,12 +95,12 @@ void TForm1::Image1StartDrag(QObject*, PicturePoint At)
     } else if (pictureDrag_.target.kind == PressKind::Draw) {
         bringTypedValueIntoRange();
     }
-    followPointer(At);
+    followPointer(pictureDrag_, At);
 }
 
 void TForm1::Image1MouseMove(QObject*, PicturePoint At)
 {
-    followPointer(At);
+    followPointer(pictureDrag_, At);
 }
 
 void TForm1::Image1MouseUp(QObject*, PicturePoint At)
@@ -119,9 +119,7 @@ void TForm1::Image1MouseUp(QObject*, PicturePoint At)
         addRecord(record);
         return;
     }
-    pictureDrag_ = drag;
-    followPointer(At);
-    pictureDrag_ = {};
+    followPointer(drag, At);
     const char* step = drag.target.kind == PressKind::Move ? "Move " : "Resize ";
     history_.closeGesture(QString::fromUtf8(step) + document_.name(drag.target.slot));
 }
@@ -165,9 +163,8 @@ void TForm1::bringTypedValueIntoRange()
 
 // The record follows the pointer, the boxes show its fields, and the overlay
 // is redrawn once; a pointer that stays on the same pixel changes nothing.
-void TForm1::followPointer(PicturePoint at)
+void TForm1::followPointer(const PictureDrag& drag, PicturePoint at)
 {
-    const PictureDrag& drag = pictureDrag_;
     if (drag.target.kind == PressKind::Draw) {
         Image1->setDrawnBox(DrawnBox(drag.press, at));
         return;

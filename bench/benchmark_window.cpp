@@ -7,13 +7,15 @@
 #include <QPushButton>
 #include <QTest>
 
-std::unique_ptr<TForm1> BenchmarkWindow(SilentDialogs& dialogs, int selectedSlot)
+std::unique_ptr<TForm1> BenchmarkWindow(benchmark::State& state, SilentDialogs& dialogs, int selectedSlot)
 {
     auto form = std::make_unique<TForm1>(dialogs);
     form->show();
     form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
+    if (!QTest::qWaitForWindowActive(form.get())) {
+        state.SkipWithError("the window did not become active");
         return nullptr;
+    }
     for (int record = 0; record < RectSlotCount; ++record)
         form->Button1Click(form->Button1);
     const auto records = BenchmarkComposition();

@@ -3,6 +3,8 @@
 #include "app/dialogs.h"
 #include "app/tform1.h"
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <optional>
 
@@ -17,5 +19,6 @@ public:
 
 // The real window, shown and active, with 51 records (added with "New", then
 // set to the benchmark composition) and the one in `selectedSlot` chosen in
-// the list. Null when the window did not become active.
-std::unique_ptr<TForm1> BenchmarkWindow(SilentDialogs& dialogs, int selectedSlot);
+// the list. Null, and the benchmark skipped with the reason, when the window
+// did not become active.
+std::unique_ptr<TForm1> BenchmarkWindow(benchmark::State& state, SilentDialogs& dialogs, int selectedSlot);

@@ -20,11 +20,9 @@ namespace {
 void measureDrag(benchmark::State& state, const std::function<void(TForm1&)>& prepare)
 {
     SilentDialogs dialogs;
-    const std::unique_ptr<TForm1> window = BenchmarkWindow(dialogs, RectSlotCount / 2);
-    if (!window) {
-        state.SkipWithError("the window did not become active");
+    const std::unique_ptr<TForm1> window = BenchmarkWindow(state, dialogs, RectSlotCount / 2);
+    if (!window)
         return;
-    }
     TForm1& form = *window;
     prepare(form);
     QWindow* handle = form.windowHandle();

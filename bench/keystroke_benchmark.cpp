@@ -16,11 +16,9 @@ namespace {
 void BM_SpinEditKeystroke(benchmark::State& state)
 {
     SilentDialogs dialogs;
-    const std::unique_ptr<TForm1> window = BenchmarkWindow(dialogs, RectSlotCount / 2);
-    if (!window) {
-        state.SkipWithError("the window did not become active");
+    const std::unique_ptr<TForm1> window = BenchmarkWindow(state, dialogs, RectSlotCount / 2);
+    if (!window)
         return;
-    }
     TForm1& form = *window;
     form.SpinEdit1->setFocus();
     QTest::keyClick(form.SpinEdit1, Qt::Key_End);
