@@ -113,6 +113,19 @@ const GestureCase Gestures[] = {
     {"Escape cancels a draw", -1, cancelled(350, 50, 300, 20, 0), 3, Wide, 0, ""},
 };
 
+// The colours alone: a file or the clipboard may bring a colour space or
+// another pixel format along.
+bool samePixels(const QImage& shown, const QImage& expected)
+{
+    if (shown.size() != expected.size())
+        return false;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFFu) != (expected.pixel(x, y) & 0xFFFFFFu))
+                return false;
+    return true;
+}
+
 class PictureGestures : public WindowFixture, public ::testing::WithParamInterface<GestureCase> {
 protected:
     void SetUp() override
@@ -219,7 +232,7 @@ TEST_F(PictureGestures, APressAfterALostReleaseStartsAfresh)
 }
 
 // The handles are painted on screen only; what Save, Copy Picture and Export
-// take is the display picture.
+// Picture As take is the display picture.
 TEST_F(PictureGestures, HandlesShowOverThePictureButNeverInIt)
 {
     choose(0);
@@ -228,22 +241,27 @@ TEST_F(PictureGestures, HandlesShowOverThePictureButNeverInIt)
     ASSERT_TRUE(form->Image1->showsMarks());
     const QImage onScreen = form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage picture = PictureImage(display()).convertToFormat(QImage::Format_RGB32);
-    EXPECT_NE(onScreen, picture) << "the handles are not on screen";
+    EXPECT_FALSE(samePixels(onScreen, picture)) << "the handles are not on screen";
     EXPECT_EQ(display(), shown);
 
     form->copyPictureCommand();
-    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_TRUE(samePixels(QGuiApplication::clipboard()->image(), picture));
 
     const QString path = folder.filePath(QStringLiteral("saved.bmp"));
     // "Save this Image instead?" Yes, the file, then "Operation complete!".
     dialogs.queue({.messages = {QMessageBox::Yes, QMessageBox::Ok}, .saves = {path}});
     perform(act(ActionKind::ClickSave));
-    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_TRUE(samePixels(QImage(path), picture));
+
+    const QString exported = folder.filePath(QStringLiteral("exported.png"));
+    dialogs.fileAnswers.push_back(exported);
+    form->exportPictureCommand();
+    EXPECT_TRUE(samePixels(QImage(exported), picture));
 
     // With the pointer elsewhere the screen shows the picture alone.
     QTest::mouseMove(form->windowHandle(), form->Button1->geometry().center());
     EXPECT_FALSE(form->Image1->showsMarks());
-    EXPECT_EQ(form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_TRUE(samePixels(form->Image1->grab().toImage(), picture));
 }
 
 TEST(PicturePixels, AreTheSquaresThatHoldThePoint)
