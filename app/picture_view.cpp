@@ -200,6 +200,10 @@ void PictureView::mouseMoveEvent(QMouseEvent* event)
 
 void PictureView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton && gesture_ == Gesture::None) {
+        event->ignore();
+        return;
+    }
     const PicturePoint at = PixelAt(event->position());
     if (event->button() == Qt::LeftButton && gesture_ == Gesture::Pressed) {
         setGesture(Gesture::None);
