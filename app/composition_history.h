@@ -70,7 +70,6 @@ public:
     // Inside an event: the window is shown again as the opening event found
     // it, and no step is made.
     void cancelGesture();
-    bool gestureOpen() const { return gestureOpen_; }
 
     // Inside a user event: what they show is not recorded as a new step.
     // Neither does anything while a gesture is open.

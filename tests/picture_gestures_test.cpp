@@ -188,6 +188,24 @@ TEST_F(PictureGestures, BoxesFollowTheDragAndTheDescriptionWaitsForTheRelease)
         << form->Image1->accessibleDescription().toStdString();
 }
 
+// The marks follow the document's selected record, and a draw shows the box
+// it spans until the release adds the record.
+TEST_F(PictureGestures, TheMarksFollowTheSelectionAndTheBoxBeingDrawn)
+{
+    choose(1);
+    EXPECT_EQ(form->Image1->selectedBox(), BoxOf(B));
+    perform(dragged(120, 120, 130, 125));
+    EXPECT_EQ(form->Image1->selectedBox(), BoxOf(moved(A, 110, 105)));
+    QWindow* window = form->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, onWindow(300, 40));
+    QTest::mouseMove(window, onWindow(320, 60));
+    QTest::mouseMove(window, onWindow(340, 30));
+    EXPECT_EQ(form->Image1->drawnBox(), (PictureBox{300, 30, 40, 10}));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onWindow(340, 30));
+    EXPECT_EQ(form->Image1->drawnBox(), std::nullopt);
+    EXPECT_EQ(form->Image1->selectedBox(), (PictureBox{300, 30, 40, 10}));
+}
+
 // A value typed out of range is brought into range as its own step before
 // the gesture, and the focus stays in the box.
 TEST_F(PictureGestures, ATypedValueOutOfRangeIsItsOwnStepBeforeTheGesture)
