@@ -78,6 +78,7 @@ void CompositionHistory::settle()
 void CompositionHistory::startAfresh()
 {
     stack_.clear();
+    gestureOpen_ = false;
     ++mergeEra_;
     settle();
     stack_.setClean();
@@ -93,6 +94,8 @@ void CompositionHistory::userEventStarting()
 
 void CompositionHistory::userEventFinished()
 {
+    if (gestureOpen_)
+        return;
     if (std::exchange(replaying_, false))
         settle();
     else
@@ -108,9 +111,35 @@ void CompositionHistory::recordStepNow()
     settled_ = std::move(now);
 }
 
+void CompositionHistory::openGesture()
+{
+    recordStepNow();
+    text_.clear();
+    box_.reset();
+    named_ = false;
+    gestureOpen_ = true;
+}
+
+void CompositionHistory::closeGesture(const QString& text)
+{
+    if (!std::exchange(gestureOpen_, false))
+        return;
+    text_ = text;
+    box_.reset();
+    named_ = true;
+}
+
+void CompositionHistory::cancelGesture()
+{
+    if (!std::exchange(gestureOpen_, false))
+        return;
+    if (settled_)
+        show_(*settled_);
+}
+
 void CompositionHistory::undo()
 {
-    if (!stack_.canUndo())
+    if (gestureOpen_ || !stack_.canUndo())
         return;
     replaying_ = true;
     ++mergeEra_;
@@ -119,7 +148,7 @@ void CompositionHistory::undo()
 
 void CompositionHistory::redo()
 {
-    if (!stack_.canRedo())
+    if (gestureOpen_ || !stack_.canRedo())
         return;
     replaying_ = true;
     ++mergeEra_;

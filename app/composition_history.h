@@ -59,7 +59,20 @@ public:
     void markSaved() { stack_.setClean(); }
     bool isSaved() const { return stack_.isClean(); }
 
+    // A gesture on the picture spans many events and is one step, from the
+    // event that opens it to the one that closes it. What the opening event
+    // changed before it opens is a step of its own; the events in between
+    // record nothing.
+    void openGesture();
+    // Inside the closing event: what the gesture changed is one step named
+    // `text`; a gesture that changed nothing is none.
+    void closeGesture(const QString& text);
+    // Inside an event: the window is shown again as the opening event found
+    // it, and no step is made.
+    void cancelGesture();
+
     // Inside a user event: what they show is not recorded as a new step.
+    // Neither does anything while a gesture is open.
     void undo();
     void redo();
 
@@ -79,4 +92,5 @@ private:
     std::optional<BoxEditKey> box_;
     bool named_ = false;
     bool replaying_ = false;
+    bool gestureOpen_ = false;
 };

@@ -89,6 +89,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
     createControls();
     wireEvents();
     followDocument();
+    wirePictureGestures();
     setTabOrder();
     watchForSessionEnd();
     guard_.run([this] { FormCreate(this); });

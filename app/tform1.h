@@ -112,6 +112,15 @@ public:
     void Button4Click(QObject* Sender);
     // "Close" (tform1_save.cpp)
     void Button7Click(QObject* Sender);
+    // The picture: the left button down, the pointer past the start-drag
+    // distance, moving and released during the drag, a click, and a gesture
+    // that Escape, a second button or a lost grab end (tform1_gestures.cpp)
+    void Image1MouseDown(QObject* Sender, PicturePoint At, DrawAnywhere Shift);
+    void Image1StartDrag(QObject* Sender, PicturePoint At);
+    void Image1MouseMove(QObject* Sender, PicturePoint At);
+    void Image1MouseUp(QObject* Sender, PicturePoint At);
+    void Image1Click(QObject* Sender, PicturePoint At);
+    void Image1EndDrag(QObject* Sender);
 
     // Routines the handlers share (tform1_editing.cpp, tform1_render.cpp).
     void ShowColorInLabel(ColorLabel* label, TColor color);
@@ -198,11 +207,28 @@ private:
     // The picture under the outlines while the gradients are shown: the
     // composition as Test Render draws it, each redraw afresh.
     const Picture& gradientsPicture();
+    // The selected record in the controls and the overlay, as choosing its
+    // entry does, and a record added as "New" adds it (tform1_editing.cpp).
+    void selectRecord(int slot);
+    void addRecord(const GradientRect& record);
     void renderAllRecords(RasterSurface& display) const;
     void showMemoryImage();
     // The window's events that are no command: the Menu key and drops on the
     // list and the boxes, and the end of the desktop session (tform1_events.cpp).
     void watchForSessionEnd();
+
+    // The picture's gestures (tform1_gestures.cpp): its events run the
+    // Image1 handlers, its handles follow the selected record, and its
+    // pointer shape says what a press would do.
+    void wirePictureGestures();
+    void showPressTargetCursor(PicturePoint at, DrawAnywhere drawAnywhere);
+    PressTarget pressTargetAt(PicturePoint at, DrawAnywhere drawAnywhere) const;
+    // A box holding a typed value outside 0..500 is brought into range as
+    // leaving it does.
+    void bringTypedValueIntoRange();
+    struct PictureDrag;
+    void followPointer(const PictureDrag& drag, PicturePoint at);
+    void showBoxesQuietly(const PictureBox& box);
 
     // What screen readers say of the picture and the colour labels
     // (tform1_screen_readers.cpp): set up once the controls exist, then told
@@ -249,6 +275,15 @@ private:
 
     CompositionDocument document_;
     WindowPictures pictures_;
+    // The gesture under way on the picture: what the press took, where, and
+    // the record as the drag found it.
+    struct PictureDrag {
+        PressTarget target;
+        PicturePoint press;
+        GradientRect atPress;
+        bool stepOpen = false;
+    };
+    PictureDrag pictureDrag_;
     Dialogs& dialogs_;
     HandlerGuard guard_;
     bool sessionEnding_ = false;

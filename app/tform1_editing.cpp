@@ -19,13 +19,18 @@ QString numbered(const char* prefix, int number)
 
 void TForm1::Button1Click(QObject*)
 {
+    addRecord(DefaultRect());
+}
+
+void TForm1::addRecord(const GradientRect& record)
+{
     if (document_.RectCount() >= RectSlotCount) {
         tellTableFull();
         return;
     }
     const int n = document_.RectCount();
     history_.nameStep(numbered("New Rect#", n));
-    document_.appendRecord(numbered("Rect#", n), DefaultRect());
+    document_.appendRecord(numbered("Rect#", n), record);
     document_.select(n);
     ShowRectInControls(document_.RectTable()[n]);
     GroupBox1->setTitle(numbered("Rec #", n));
@@ -58,7 +63,12 @@ void TForm1::Button2Click(QObject*)
 // The user has chosen an entry; the list already shows it.
 void TForm1::ComboBox1Change(QObject*)
 {
-    document_.select(ComboBox1->currentIndex());
+    selectRecord(ComboBox1->currentIndex());
+}
+
+void TForm1::selectRecord(int slot)
+{
+    document_.select(slot);
     const int i = selectedSlot();
     nameStepOnSelected("Select");
     ShowRectInControls(document_.RectTable()[static_cast<std::size_t>(i)]);

@@ -1,24 +1,12 @@
 #include "keystroke_window.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QPushButton>
 #include <QTest>
 
 bool PrepareKeystrokeWindow(TForm1& form, const std::array<GradientRect, RectSlotCount>& records)
 {
-    form.show();
-    form.activateWindow();
-    if (!QTest::qWaitForWindowActive(&form))
+    if (!PrepareBenchmarkWindow(form, records, RectSlotCount / 2))
         return false;
-    for (int record = 0; record < RectSlotCount; ++record)
-        form.Button1Click(form.Button1);
-    WindowComposition composition = form.currentComposition();
-    for (std::size_t slot = 0; slot < composition.composition.rectangles.size(); ++slot)
-        composition.composition.rectangles[slot].record = records.at(slot);
-    form.showComposition(composition);
-    form.ComboBox1->setCurrentIndex(RectSlotCount / 2);
-    form.ComboBox1Change(form.ComboBox1);
     form.SpinEdit1->setFocus();
     QTest::keyClick(form.SpinEdit1, Qt::Key_End);
     QCoreApplication::processEvents();

@@ -85,6 +85,8 @@ private:
 };
 
 constexpr double FrameSeconds = 1.0 / 60.0;
+// What one pointer move of a drag may cost, from the event to the display picture rebuilt.
+constexpr double DragMoveBudgetSeconds = 0.5e-3;
 
 void printRatio(const char* label, double ours, double reference, const char* target)
 {
@@ -157,6 +159,13 @@ void printSummary(const RecordingReporter& reporter)
         printRatio("keystroke / 60 Hz frame", keystroke->cpuSeconds, FrameSeconds, "under 0.1");
         std::printf("  %-34s %9.1f   (one per keystroke)\n", "overlay redraws per keystroke",
                     keystroke->counters.at("redraws"));
+    }
+
+    Section drag("One pointer move of a drag with 51 records (record write, boxes, overlay redraw):");
+    if (const Timing* move = reporter.find("BM_DragMoveStep")) {
+        drag.open();
+        printRatio("pointer move / 0.5 ms", move->cpuSeconds, DragMoveBudgetSeconds, "at most 1");
+        std::printf("  %-34s %9.1f   (one per move)\n", "overlay redraws per move", move->counters.at("redraws"));
     }
 }
 

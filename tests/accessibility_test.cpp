@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -610,6 +611,29 @@ TEST_F(Accessibility, ColorsChosenByTheUserAreSpoken)
 
 // Keyboard only: Space presses buttons, Tab moves on (and brings a typed value
 // into range), the arrow keys pick styles and list entries.
+// While a drag moves a rectangle, nothing is told move by move: the picture
+// tells the result once, at the release, and the boxes stay quiet.
+TEST_F(Accessibility, ADragIsToldOnceAtTheRelease)
+{
+    perform(act(ActionKind::ClickNew));
+    const auto count = [this](std::size_t from, QObject* object, QAccessible::Event type) {
+        return std::count_if(toldEvents().begin() + static_cast<std::ptrdiff_t>(from), toldEvents().end(),
+                             [&](const ToldEvent& told) { return told.type == type && told.object == object; });
+    };
+    QWindow* window = form->windowHandle();
+    const std::size_t before = toldEvents().size();
+    QTest::mousePress(window, Qt::LeftButton, {}, onWindow(20, 20));
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(window, onWindow(20 + 6 * step, 20 + 4 * step));
+    EXPECT_EQ(count(before, form->Image1, QAccessible::DescriptionChanged), 0);
+    for (SpinEdit* box : {form->SpinEdit1, form->SpinEdit2})
+        EXPECT_TRUE(valuesToldSince(before, box).empty());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onWindow(50, 40));
+    EXPECT_EQ(count(before, form->Image1, QAccessible::DescriptionChanged), 1);
+    EXPECT_EQ(spoken(form->Image1, QAccessible::Description),
+              "Outline of 1 rectangle. Rect#0 selected: at 30, 20, 50 by 50, Horizontal, from black to white.");
+}
+
 TEST_F(Accessibility, TheWindowWorksFromTheKeyboardAlone)
 {
     TForm1& f = *form;

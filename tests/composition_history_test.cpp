@@ -98,6 +98,16 @@ public:
         history_.userEventFinished();
     }
 
+    // One event in which `handler` changes the state and calls the history,
+    // as a gesture's press, moves and release do.
+    template <typename Handler>
+    void during(Handler handler)
+    {
+        history_.userEventStarting();
+        handler(history_, state_.composition.rectangles[0].record);
+        history_.userEventFinished();
+    }
+
     const QUndoStack& stack() const { return history_.stack(); }
     const WindowComposition& state() const { return state_; }
 
@@ -147,6 +157,71 @@ TEST(CompositionHistory, KeepsTheLastThousandSteps)
         harness.replay(Then::Undo);
     EXPECT_FALSE(harness.stack().canUndo());
     EXPECT_EQ(harness.state().composition.rectangles[0].record.Left, 5);
+}
+
+std::vector<std::string> stepNames(const QUndoStack& stack)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < stack.count(); ++i)
+        names.push_back(stack.text(i).toStdString());
+    return names;
+}
+
+// A drag: what the press changes before it opens the gesture is a step of
+// its own (here it merges with the typing before it), the moves record
+// nothing, and the release makes one step under its own name.
+TEST(CompositionHistory, AGestureIsOneStepFromItsOpeningToItsClosing)
+{
+    EnsureQtApplication();
+    HistoryHarness harness;
+    harness.play(edit("Move", X0, 700, "700"));
+    harness.during([](CompositionHistory& history, GradientRect& record) {
+        history.nameStep(QStringLiteral("Move"), X0);
+        record.Left = 500;
+        history.openGesture();
+        history.nameStep(QStringLiteral("Select"));
+        record.Top = 10;
+    });
+    EXPECT_EQ(stepNames(harness.stack()), (std::vector<std::string>{"Move"}));
+    harness.during([](CompositionHistory& history, GradientRect& record) {
+        record.Top = 20;
+        history.undo();
+    });
+    EXPECT_EQ(harness.state().composition.rectangles[0].record.Top, 20) << "undo acted inside the gesture";
+    harness.during([](CompositionHistory& history, GradientRect& record) {
+        record.Top = 30;
+        history.closeGesture(QStringLiteral("Move Rect#0"));
+    });
+    EXPECT_EQ(stepNames(harness.stack()), (std::vector<std::string>{"Move", "Move Rect#0"}));
+    harness.replay(Then::Undo);
+    EXPECT_EQ(harness.state().composition.rectangles[0].record.Top, 0);
+    EXPECT_EQ(harness.state().composition.rectangles[0].record.Left, 500);
+}
+
+TEST(CompositionHistory, ACancelledGestureShowsWhatItsOpeningFoundAndIsNoStep)
+{
+    EnsureQtApplication();
+    HistoryHarness harness;
+    harness.during([](CompositionHistory& history, GradientRect& record) {
+        history.openGesture();
+        record.Left = 40;
+    });
+    harness.during([](CompositionHistory& history, GradientRect& record) {
+        record.Left = 80;
+        history.cancelGesture();
+    });
+    EXPECT_EQ(harness.state().composition.rectangles[0].record.Left, 0);
+    EXPECT_EQ(harness.stack().count(), 0);
+    // A gesture that ends where it started is no step either.
+    harness.during([](CompositionHistory& history, GradientRect& record) {
+        history.openGesture();
+        record.Left = 40;
+    });
+    harness.during([](CompositionHistory& history, GradientRect& record) {
+        record.Left = 0;
+        history.closeGesture(QStringLiteral("Move Rect#0"));
+    });
+    EXPECT_EQ(harness.stack().count(), 0);
 }
 
 }  // namespace

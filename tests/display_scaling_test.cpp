@@ -85,4 +85,13 @@ TEST_F(DisplayScaling, SaveStillWritesThe500By500Picture)
     EXPECT_TRUE(PicturesEqual(expected, written, "scaled-save"));
 }
 
+// Each picture pixel is two screen pixels wide, and the record still follows
+// the pointer one picture pixel for one.
+TEST_F(DisplayScaling, ADragMovesARecordByPicturePixels)
+{
+    click(form->Button1);
+    perform(dragged(10, 10, 40, 30));
+    EXPECT_EQ(document().RectTable()[0], (GradientRect{30, 20, 80, 70, Horizontal, 0x000000, 0xFFFFFF}));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "session_generator.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -93,7 +94,9 @@ SessionAction ActionGenerator::next(const SessionModel& model)
         {ActionKind::ClickSave, 3},
         // Closing starts a new window with an empty table, so it is rare while the table grows.
         {ActionKind::ClickClose, growing_ ? 0.1 : 1},
-        {ActionKind::ClickPicture, 1},
+        {ActionKind::ClickPicture, 3},
+        {ActionKind::DragOnPicture, 8},
+        {ActionKind::CancelDragOnPicture, 1},
         {ActionKind::ClickCaptionLabel, 1},
         {ActionKind::PressTab, 3},
         {ActionKind::PressBacktab, 2},
@@ -133,6 +136,18 @@ SessionAction ActionGenerator::next(const SessionModel& model)
     case ActionKind::PressListKey:
     case ActionKind::ClickStyle: gesture.target = static_cast<int>(below(6)); break;
     case ActionKind::ClickCaptionLabel: gesture.target = static_cast<int>(below(4)); break;
+    case ActionKind::ClickPicture: {
+        const auto [x, y] = randomPicturePoint(model);
+        gesture.x = gesture.toX = x;
+        gesture.y = gesture.toY = y;
+        gesture.shift = chance(0.1);
+        break;
+    }
+    case ActionKind::CancelDragOnPicture:
+        gesture.target = static_cast<int>(below(2));
+        randomDrag(model, gesture);
+        break;
+    case ActionKind::DragOnPicture: randomDrag(model, gesture); break;
     // A box keeps the Undo and Redo keys for its own typing, so with the
     // focus in a box the menu is used.
     case ActionKind::Undo: gesture.target = model.focusIsInBox() ? 1 : static_cast<int>(below(2)); break;
@@ -158,4 +173,47 @@ SessionAction ActionGenerator::next(const SessionModel& model)
     else if (save < 85)
         action.saveTarget = SaveTarget::Folder;
     return action;
+}
+
+std::pair<int, int> ActionGenerator::randomPicturePoint(const SessionModel& model)
+{
+    const auto inPicture = [](std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, 0, 499)); };
+    const unsigned where = below(10);
+    if (where < 4 && model.selection() >= 0) {
+        // An edge, a corner or the middle of the selected record, a few pixels off.
+        const GradientRect& r = model.table()[static_cast<std::size_t>(model.selection())];
+        const std::int64_t xs[] = {r.Left, std::int64_t{r.Right} - 1, (std::int64_t{r.Left} + r.Right) / 2};
+        const std::int64_t ys[] = {r.Top, std::int64_t{r.Bottom} - 1, (std::int64_t{r.Top} + r.Bottom) / 2};
+        const int jitter = static_cast<int>(below(9)) - 4;
+        return {inPicture(xs[below(3)] + jitter), inPicture(ys[below(3)] + static_cast<int>(below(9)) - 4)};
+    }
+    if (where < 8 && model.count() > 0) {
+        const GradientRect& r = model.table()[below(static_cast<unsigned>(model.count()))];
+        const std::int64_t width = std::max<std::int64_t>(1, std::int64_t{r.Right} - r.Left);
+        const std::int64_t height = std::max<std::int64_t>(1, std::int64_t{r.Bottom} - r.Top);
+        return {inPicture(r.Left + static_cast<std::int64_t>(below(static_cast<unsigned>(std::min<std::int64_t>(width, 1000))))),
+                inPicture(r.Top + static_cast<std::int64_t>(below(static_cast<unsigned>(std::min<std::int64_t>(height, 1000)))))};
+    }
+    return {static_cast<int>(below(500)), static_cast<int>(below(500))};
+}
+
+// Back to the press, a few pixels, or far, beyond the picture's edges too
+// but within the window and never at its corner (0, 0), which Qt Test
+// takes for the middle.
+void ActionGenerator::randomDrag(const SessionModel& model, UserAction& gesture)
+{
+    const auto [x, y] = randomPicturePoint(model);
+    gesture.x = x;
+    gesture.y = y;
+    const auto way = [this]() -> int {
+        const unsigned kind = below(4);
+        if (kind == 0)
+            return 0;
+        if (kind == 1)
+            return static_cast<int>(below(21)) - 10;
+        return static_cast<int>(below(701)) - 350;
+    };
+    gesture.toX = std::clamp(x + way(), -7, 640);
+    gesture.toY = std::clamp(y + way(), -7, 500);
+    gesture.shift = chance(0.15);
 }

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <span>
 #include <stdexcept>
@@ -198,9 +199,12 @@ void SessionModel::play(const UserAction& action)
         play(click);
         break;
     }
-    // Labels and the picture take no focus; the focus a box loses to another
-    // window comes back to it unchanged.
-    case ActionKind::ClickPicture:
+    // The picture takes no focus.
+    case ActionKind::ClickPicture: clickPicture(action); break;
+    case ActionKind::DragOnPicture:
+    case ActionKind::CancelDragOnPicture: dragOnPicture(action); break;
+    // Labels take no focus; the focus a box loses to another window comes
+    // back to it unchanged.
     case ActionKind::ClickCaptionLabel:
     case ActionKind::SwitchWindow: break;
     case ActionKind::PressTab: tab(true); break;
@@ -412,6 +416,11 @@ bool SessionModel::renderAllRecords()
 void SessionModel::clickNew()
 {
     moveFocus(FocusTarget::New);
+    addRecord(NewRecord);
+}
+
+void SessionModel::addRecord(const GradientRect& record)
+{
     if (count_ == SlotCount) {
         tell(std::nullopt, WindowTitle, QMessageBox::Information);
         return;
@@ -420,7 +429,7 @@ void SessionModel::clickNew()
     const int n = count_;
     nameStepAs(numbered("New Rect#", n));
     entries_.push_back(numbered("Rect#", n));
-    table_[n] = NewRecord;
+    table_[n] = record;
     selection_ = n;
     load(table_[n]);
     groupCaption_ = numbered("Rec #", n);
@@ -449,6 +458,11 @@ void SessionModel::clickRemove()
 void SessionModel::chooseEntry(int entry)
 {
     moveFocus(FocusTarget::List);
+    selectEntry(entry);
+}
+
+void SessionModel::selectEntry(int entry)
+{
     beginEvent();
     selection_ = entry;
     nameStep("Select");
@@ -943,4 +957,196 @@ void SessionModel::toggleGradients()
     gradientsShown_ = !gradientsShown_;
     if (outlinesShown_)
         redrawOverlay();
+}
+
+// The picture's gestures as the user sees them, stated apart from the
+// window's own geometry code so that a fault there shows as a disagreement.
+
+namespace {
+
+constexpr int Margin = 3;
+
+std::int64_t within(std::int64_t value, std::int64_t low, std::int64_t high)
+{
+    return std::clamp(value, low, high);
+}
+
+// Which of the two outline lines at `first` and `last` a press at `at`
+// takes: those within the margin, the nearer of both, the later on a tie.
+std::pair<bool, bool> nearLines(std::int64_t first, std::int64_t last, std::int64_t at)
+{
+    const std::int64_t toFirst = std::abs(at - first);
+    const std::int64_t toLast = std::abs(at - last);
+    if (toFirst <= Margin && toLast <= Margin)
+        return {toFirst < toLast, toFirst >= toLast};
+    return {toFirst <= Margin, toLast <= Margin};
+}
+
+}  // namespace
+
+int SessionModel::topmostAt(int x, int y) const
+{
+    for (int slot = count_ - 1; slot >= 0; --slot) {
+        const GradientRect& r = table_[slot];
+        if (r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom)
+            return slot;
+    }
+    return -1;
+}
+
+SessionModel::PressTarget SessionModel::pressTargetAt(int x, int y, bool shift) const
+{
+    if (shift)
+        return {PressKind::Draw};
+    if (selection_ >= 0) {
+        const GradientRect& r = table_[selection_];
+        const std::int64_t width = wrap32(std::int64_t{r.Right} - r.Left);
+        const std::int64_t height = wrap32(std::int64_t{r.Bottom} - r.Top);
+        const std::int64_t lastColumn = std::int64_t{r.Left} + width - 1;
+        const std::int64_t lastRow = std::int64_t{r.Top} + height - 1;
+        if (width > 0 && height > 0 && x >= r.Left - Margin && x <= lastColumn + Margin && y >= r.Top - Margin &&
+            y <= lastRow + Margin) {
+            const auto [left, right] = nearLines(r.Left, lastColumn, x);
+            const auto [top, bottom] = nearLines(r.Top, lastRow, y);
+            if (left || right || top || bottom)
+                return {PressKind::Resize, selection_, left, top, right, bottom};
+        }
+    }
+    const int slot = topmostAt(x, y);
+    return slot >= 0 ? PressTarget{PressKind::Move, slot} : PressTarget{PressKind::Draw};
+}
+
+// As leaving the box does; the focus stays in it.
+void SessionModel::bringTypedValueIntoRange()
+{
+    constexpr std::array<FocusTarget, 4> boxes = {FocusTarget::BoxX, FocusTarget::BoxY, FocusTarget::BoxW,
+                                                  FocusTarget::BoxH};
+    const int box = static_cast<int>(std::find(boxes.begin(), boxes.end(), focus_) - boxes.begin());
+    if (box >= 4)
+        return;
+    const std::int32_t value = readNumber(boxTexts_[box]);
+    if (value < 0 || value > 500)
+        setBoxValue(box, value);
+}
+
+// A click selects the topmost record under the pointer as choosing its entry
+// does; elsewhere it does nothing.
+void SessionModel::clickPicture(const UserAction& action)
+{
+    PressTarget target = pressTargetAt(action.x, action.y, action.shift);
+    if (target.kind == PressKind::Move) {
+        bringTypedValueIntoRange();
+        target = pressTargetAt(action.x, action.y, action.shift);
+    }
+    int slot = target.kind == PressKind::Move ? target.slot : topmostAt(action.x, action.y);
+    if (slot < 0)
+        return;
+    if (target.kind != PressKind::Move) {
+        bringTypedValueIntoRange();
+        slot = topmostAt(action.x, action.y);
+        if (slot < 0)
+            return;
+    }
+    selectEntry(slot);
+}
+
+bool SessionModel::followPointer(const PressTarget& target, const GradientRect& atPress, std::int64_t dx,
+                                 std::int64_t dy)
+{
+    std::int64_t left = atPress.Left;
+    std::int64_t top = atPress.Top;
+    std::int64_t width = wrap32(std::int64_t{atPress.Right} - atPress.Left);
+    std::int64_t height = wrap32(std::int64_t{atPress.Bottom} - atPress.Top);
+    // One axis of a resize: the far edge stays where it was, the near one goes
+    // as far towards the pointer as keeps start in 0..500 and size in 1..500.
+    const auto resize = [](std::int64_t& start, std::int64_t& size, std::int64_t way, bool nearEdge, bool farEdge) {
+        if (way == 0)
+            return;
+        if (farEdge) {
+            size = within(size + way, 1, 500);
+        } else if (nearEdge) {
+            const std::int64_t end = start + size;
+            const std::int64_t lowest = std::max<std::int64_t>(0, end - 500);
+            const std::int64_t highest = std::min<std::int64_t>(500, end - 1);
+            if (lowest <= highest) {
+                start = within(start + way, lowest, highest);
+                size = end - start;
+            } else {
+                size = within(size - way, 1, 500);
+                start = within(start + way, 0, 500);
+            }
+        }
+    };
+    if (target.kind == PressKind::Move) {
+        if (dx != 0)
+            left = within(left + dx, 0, 500);
+        if (dy != 0)
+            top = within(top + dy, 0, 500);
+    } else {
+        resize(left, width, dx, target.left, target.right);
+        resize(top, height, dy, target.top, target.bottom);
+    }
+    GradientRect& record = table_[target.slot];
+    const GradientRect followed{wrap32(left), wrap32(top), wrap32(left + width), wrap32(top + height), record.Style,
+                                record.FromColor, record.ToColor};
+    if (followed == record)
+        return false;
+    record = followed;
+    const std::array<std::int64_t, 4> values = {left, top, width, height};
+    for (int box = 0; box < 4; ++box)
+        if (readNumber(boxTexts_[box]) != values[box])
+            boxTexts_[box] = QString::number(values[box]);
+    redrawOverlay();
+    return true;
+}
+
+// Move and resize are one step from the press to the release; a cancelled
+// one puts back what the press found. A draw adds its record at the release.
+void SessionModel::dragOnPicture(const UserAction& action)
+{
+    PressTarget target = pressTargetAt(action.x, action.y, action.shift);
+    GradientRect atPress;
+    bool open = false;
+    if (target.kind == PressKind::Move) {
+        bringTypedValueIntoRange();
+        target = pressTargetAt(action.x, action.y, action.shift);
+    }
+    if (target.kind == PressKind::Move) {
+        beginEvent();
+        open = true;
+        selectEntry(target.slot);
+        atPress = table_[target.slot];
+    }
+    // The pointer has gone the start-drag distance.
+    bringTypedValueIntoRange();
+    if (target.kind == PressKind::Resize) {
+        beginEvent();
+        open = true;
+        atPress = table_[target.slot];
+    }
+    if (open)
+        for (const PicturePath& point : DragPath(action))
+            followPointer(target, atPress, point.x - action.x, point.y - action.y);
+    if (action.kind == ActionKind::CancelDragOnPicture) {
+        if (open) {
+            show(settled_);
+            endEvent();
+        }
+        return;
+    }
+    if (target.kind == PressKind::Draw) {
+        const auto edge = [](int value) { return std::clamp(value, 0, 500); };
+        const int x1 = edge(action.x), x2 = edge(action.toX), y1 = edge(action.y), y2 = edge(action.toY);
+        if (x1 == x2 || y1 == y2)
+            return;
+        GradientRect drawn{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 0, 0x000000,
+                           0xFFFFFF};
+        addRecord(drawn);
+        return;
+    }
+    stepName_ = QString::fromLatin1(target.kind == PressKind::Move ? "Move " : "Resize ") +
+                entries_.at(static_cast<std::size_t>(target.slot));
+    named_ = true;
+    stepBox_.reset();
+    endEvent();
 }

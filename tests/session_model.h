@@ -200,8 +200,26 @@ private:
     bool renderAllRecords();
 
     void clickNew();
+    void addRecord(const GradientRect& record);
     void clickRemove();
     void chooseEntry(int entry);
+    void selectEntry(int entry);
+
+    // The picture's gestures: what a press takes, a click, and a drag that
+    // ends at the release or is cancelled before it.
+    enum class PressKind { None, Resize, Move, Draw };
+    struct PressTarget {
+        PressKind kind = PressKind::None;
+        int slot = -1;
+        bool left = false, top = false, right = false, bottom = false;
+    };
+    PressTarget pressTargetAt(int x, int y, bool shift) const;
+    int topmostAt(int x, int y) const;
+    void bringTypedValueIntoRange();
+    void clickPicture(const UserAction& action);
+    void dragOnPicture(const UserAction& action);
+    // True when the record changed and the overlay was redrawn.
+    bool followPointer(const PressTarget& target, const GradientRect& atPress, std::int64_t dx, std::int64_t dy);
     void pressListKey(int key);
     void chooseColor(LabelColors& label, TColor GradientRect::*field);
     void clickBackColor();

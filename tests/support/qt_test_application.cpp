@@ -6,6 +6,23 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ends the application object when the tests are done, while all that Qt
+// keeps in static storage is still there. Ended later, by static
+// destruction, it would delete the hidden desktop widget that Qt makes when
+// the pointer leaves a widget with a cursor of its own, and that widget's
+// window asks for an OpenGL context slot that static destruction has
+// already removed.
+class ApplicationEnd final : public ::testing::Environment {
+public:
+    void TearDown() override { delete QCoreApplication::instance(); }
+};
+
+}  // namespace
+
 void EnsureQtApplication()
 {
     if (QApplication::instance() != nullptr)
@@ -20,8 +37,9 @@ void EnsureQtApplication()
     static char name[] = "veltrane-tests";
     static char* argv[] = {name, nullptr};
     // Input devices that test events create lazily unregister themselves from
-    // Qt's global device list when the application object dies at exit; making
+    // Qt's global device list when the application object dies; making
     // the list first makes it outlive the application object.
     QInputDevice::devices();
-    static QApplication application(argc, argv);
+    new QApplication(argc, argv);
+    [[maybe_unused]] static const bool ends = (::testing::AddGlobalTestEnvironment(new ApplicationEnd), true);
 }

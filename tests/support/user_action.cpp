@@ -38,6 +38,33 @@ UserAction stepped(ActionKind kind, int box, int step)
     return action;
 }
 
+UserAction clickedAt(int x, int y, bool shift)
+{
+    UserAction action = act(ActionKind::ClickPicture);
+    action.x = action.toX = x;
+    action.y = action.toY = y;
+    action.shift = shift;
+    return action;
+}
+
+UserAction dragged(int x, int y, int toX, int toY, bool shift)
+{
+    UserAction action = act(ActionKind::DragOnPicture);
+    action.x = x;
+    action.y = y;
+    action.toX = toX;
+    action.toY = toY;
+    action.shift = shift;
+    return action;
+}
+
+// 8 pixels along both axes is past the default start-drag distance of 10,
+// and up from the lower half, so that the pointer stays over the window.
+std::array<PicturePath, 2> DragPath(const UserAction& action)
+{
+    return {{{action.x + 8, action.y < 250 ? action.y + 8 : action.y - 8}, {action.toX, action.toY}}};
+}
+
 QString describe(const UserAction& action)
 {
     static const char* const names[] = {
@@ -47,8 +74,9 @@ QString describe(const UserAction& action)
         "Show Memory Image", "Save",     "Close",            "click picture",     "click caption label",
         "Tab",          "Shift+Tab",     "Space",            "switch windows",    "close box",
         "Undo",         "Redo",          "Open",            "quick command",
+        "drag on picture", "cancelled drag on picture",
     };
-    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::QuickCommand) + 1);
+    static_assert(std::size(names) == static_cast<std::size_t>(ActionKind::CancelDragOnPicture) + 1);
     QString text = QString::fromLatin1(names[static_cast<int>(action.kind)]);
     switch (action.kind) {
     case ActionKind::ChooseEntry:
@@ -78,6 +106,19 @@ QString describe(const UserAction& action)
         text = QString::fromLatin1(commands[action.target]) + u' ' + QString::fromLatin1(ways[action.step]);
         break;
     }
+    case ActionKind::ClickPicture:
+        text += QStringLiteral(" at %1,%2").arg(action.x).arg(action.y);
+        if (action.shift)
+            text += QStringLiteral(" with Shift");
+        break;
+    case ActionKind::CancelDragOnPicture:
+        text += action.target == 0 ? QStringLiteral(" by Escape") : QStringLiteral(" by the right button");
+        [[fallthrough]];
+    case ActionKind::DragOnPicture:
+        text += QStringLiteral(" from %1,%2 to %3,%4").arg(action.x).arg(action.y).arg(action.toX).arg(action.toY);
+        if (action.shift)
+            text += QStringLiteral(" with Shift");
+        break;
     default: break;
     }
     return text;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 // What a user can do to the main window, the one vocabulary of every test
 // that drives the window. Each action is one gesture of mouse or keyboard;
 // WindowFixture::perform plays it through Qt Test's events. The answers to
@@ -25,7 +27,7 @@ enum class ActionKind {
     ClickShowMemory,
     ClickSave,
     ClickClose,
-    ClickPicture,
+    ClickPicture,         // at (x, y), with Shift when `shift`
     ClickCaptionLabel,    // target: the plain label "X:", "Y:", "W:" or "H:"
     PressTab,
     PressBacktab,
@@ -36,6 +38,12 @@ enum class ActionKind {
     Redo,                 // target: 0 Ctrl+Shift+Z, 1 Ctrl+Y, 2 the context menu of the picture
     Open,                 // Ctrl+O where the focus is
     QuickCommand,         // target: a QuickCommand; step: 0 its first key, 1 its second key, 2 the context menu
+    // The left button pressed at (x, y), the pointer moved along DragPath()
+    // and released at (toX, toY), with Shift held when `shift`.
+    DragOnPicture,
+    // As DragOnPicture, but before the release target 0 presses Escape and
+    // target 1 the right button.
+    CancelDragOnPicture,
 };
 
 // The quick commands of the context menu, as an action's target.
@@ -65,7 +73,22 @@ struct UserAction {
     bool replaceText = false;
     QString keys;
     int step = 1;
+    // On the picture, in picture pixels; the default is the middle.
+    int x = 249;
+    int y = 249;
+    int toX = 249;
+    int toY = 249;
+    bool shift = false;
 };
+
+struct PicturePath {
+    int x;
+    int y;
+};
+
+// The pointer's way of a drag after the press: first far enough from the
+// press for Qt's start-drag distance, then to (toX, toY).
+std::array<PicturePath, 2> DragPath(const UserAction& action);
 
 UserAction act(ActionKind kind, int target = 0);
 // A quick command by its key (way 0 or 1) or the context menu (way 2).
@@ -76,6 +99,9 @@ UserAction typed(int box, const QString& keys);
 UserAction appended(int box, const QString& keys);
 // An arrow key or arrow button of the box: step +1 up, -1 down.
 UserAction stepped(ActionKind kind, int box, int step);
+
+UserAction clickedAt(int x, int y, bool shift = false);
+UserAction dragged(int x, int y, int toX, int toY, bool shift = false);
 
 // One line that names the action, for traces and replay notes.
 QString describe(const UserAction& action);

@@ -77,7 +77,12 @@ void WindowFixture::perform(const UserAction& action)
     case ActionKind::ClickShowMemory: click(form->Button8); break;
     case ActionKind::ClickSave: click(form->Button4); break;
     case ActionKind::ClickClose: click(form->Button7); break;
-    case ActionKind::ClickPicture: click(form->Image1); break;
+    case ActionKind::ClickPicture:
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, action.shift ? Qt::ShiftModifier : Qt::NoModifier,
+                          onWindow(action.x, action.y));
+        break;
+    case ActionKind::DragOnPicture:
+    case ActionKind::CancelDragOnPicture: dragOnPicture(action); break;
     case ActionKind::ClickCaptionLabel: click(captions.at(static_cast<std::size_t>(action.target))); break;
     case ActionKind::PressTab: pressOnFocus(Qt::Key_Tab); break;
     case ActionKind::PressBacktab: pressOnFocus(Qt::Key_Backtab); break;
@@ -172,6 +177,32 @@ void WindowFixture::addRecord(const GradientRect& record)
         dialogs.queue({.colors = {record.ToColor}});
         perform(act(ActionKind::ClickTo));
     }
+}
+
+// Picture pixels in the window's coordinates. The pointer's events go to
+// the window, as the window system delivers them: Qt Test takes the point
+// (0, 0) of a widget for its middle.
+QPoint WindowFixture::onWindow(int x, int y) const
+{
+    return form->Image1->mapTo(form.get(), QPoint(x, y));
+}
+
+// Escape goes where the window sends keys: to the box or button with the focus.
+void WindowFixture::dragOnPicture(const UserAction& action)
+{
+    QWindow* window = form->windowHandle();
+    const Qt::KeyboardModifiers modifiers = action.shift ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::mousePress(window, Qt::LeftButton, modifiers, onWindow(action.x, action.y));
+    for (const PicturePath& point : DragPath(action))
+        QTest::mouseMove(window, onWindow(point.x, point.y));
+    const QPoint end = onWindow(action.toX, action.toY);
+    if (action.kind == ActionKind::CancelDragOnPicture && action.target == 0) {
+        pressOnFocus(Qt::Key_Escape);
+    } else if (action.kind == ActionKind::CancelDragOnPicture) {
+        QTest::mousePress(window, Qt::RightButton, modifiers, end);
+        QTest::mouseRelease(window, Qt::RightButton, modifiers, end);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, modifiers, end);
 }
 
 void WindowFixture::click(QWidget* control)

@@ -33,6 +33,9 @@ protected:
     // The user's click on a style item.
     void clickStyle(int index);
 
+    // A picture pixel in the window's coordinates, where pointer events for it go.
+    QPoint onWindow(int x, int y) const;
+
     // The box BoxX, BoxY, BoxW or BoxH.
     SpinEdit* box(int index) const;
     const Picture& display() const { return form->Image1->picture(); }
@@ -46,6 +49,7 @@ private:
     void pressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void chooseFromContextMenu(QAction* item);
     void runQuickCommand(QuickCommand command, int way);
+    void dragOnPicture(const UserAction& action);
     void switchWindows();
     QWidget* arrowButton(SpinEdit* box, int step) const;
 
