@@ -1,5 +1,7 @@
 #include "benchmark_window.h"
 
+#include "app/editing_settings.h"
+
 #include <QCoreApplication>
 #include <QTest>
 #include <QWindow>
@@ -54,5 +56,16 @@ void BM_DragMoveStep(benchmark::State& state)
     measureDrag(state, [](TForm1&) {});
 }
 BENCHMARK(BM_DragMoveStep)->MeasureProcessCPUTime();
+
+// The same with the gradients shown under the outlines, each move drawing
+// the composition afresh. The setting goes to the run's own folder
+// (main.cpp) and is put back afterwards.
+void BM_DragMoveStepWithGradients(benchmark::State& state)
+{
+    const bool settingBefore = EditingSettings().gradientsShown();
+    measureDrag(state, [](TForm1& form) { form.showGradientsCommand(true); });
+    EditingSettings().setGradientsShown(settingBefore);
+}
+BENCHMARK(BM_DragMoveStepWithGradients)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -87,6 +87,7 @@ private:
 constexpr double FrameSeconds = 1.0 / 60.0;
 // What one pointer move of a drag may cost, from the event to the display picture rebuilt.
 constexpr double DragMoveBudgetSeconds = 0.5e-3;
+constexpr double DragMoveWithGradientsBudgetSeconds = 2e-3;
 
 void printRatio(const char* label, double ours, double reference, const char* target)
 {
@@ -166,6 +167,11 @@ void printSummary(const RecordingReporter& reporter)
         drag.open();
         printRatio("pointer move / 0.5 ms", move->cpuSeconds, DragMoveBudgetSeconds, "at most 1");
         std::printf("  %-34s %9.1f   (one per move)\n", "overlay redraws per move", move->counters.at("redraws"));
+    }
+    if (const Timing* move = reporter.find("BM_DragMoveStepWithGradients")) {
+        drag.open();
+        printRatio("the same, gradients shown / 2 ms", move->cpuSeconds, DragMoveWithGradientsBudgetSeconds,
+                   "at most 1");
     }
 }
 
