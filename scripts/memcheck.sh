@@ -23,6 +23,10 @@ for source in tests/*_test.cpp; do
 done
 
 export QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype/liberation
+# QRegularExpression's JIT-compiled matchers read the subject in 16-byte
+# loads that may pass its end; valgrind cannot tell that from a fault, and the
+# tests' own regular expressions would be reported now and then.
+export QT_ENABLE_REGEXP_JIT=0
 status=0
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
