@@ -270,7 +270,7 @@ const QByteArray ZeroWidthSecond = R"({
 )";
 
 // What the window shows after Test Render of TwoRecords, from the core.
-QByteArray expectedPicture(PictureFormat format = PictureFormat::Bmp)
+QByteArray expectedPicture(PictureFormat format = PictureFormat::Bmp, PictureDimensions size = {})
 {
     Composition composition;
     composition.background = 0x302010;
@@ -278,7 +278,7 @@ QByteArray expectedPicture(PictureFormat format = PictureFormat::Bmp)
                               {"Rect#1", {450, 450, 550, 550, Diamond1, 0x00FF00, 0xFFFFFF}}};
     // A PNG carries its composition.
     QByteArray picture;
-    EncodeCompositionPicture(RenderComposition(composition), format, composition, picture);
+    EncodeCompositionPicture(RenderComposition(composition, size), format, composition, picture);
     return picture;
 }
 
@@ -1118,9 +1118,10 @@ class StoppedBatch : public RenderProgram, public ::testing::WithParamInterface<
 TEST_P(StoppedBatch, LeavesOnlyFinishedPicturesAndSaysHowMany)
 {
     const StopCase& c = GetParam();
-    // PNGs take long enough to encode that the batch is still running when the signal comes.
+    // Large PNGs take long enough to encode that the batch is still running
+    // when the signal comes, also while this test itself runs under valgrind.
     constexpr int Total = 200;
-    QByteArrayList arguments{"-j", "2", "--format", "png", "--outdir", "out"};
+    QByteArrayList arguments{"-j", "2", "--size", "2000x2000", "--format", "png", "--outdir", "out"};
     if (c.quiet)
         arguments.prepend("-q");
     for (int i = 0; i < Total; ++i)
@@ -1154,7 +1155,7 @@ TEST_P(StoppedBatch, LeavesOnlyFinishedPicturesAndSaysHowMany)
     EXPECT_EQ(left.size(), said.captured(2).toInt()) << left.join(' ').toStdString();
     EXPECT_GT(left.size(), 0);
     EXPECT_LT(left.size(), Total) << "the batch ended before the signal came";
-    const QByteArray picture = expectedPicture(PictureFormat::Png);
+    const QByteArray picture = expectedPicture(PictureFormat::Png, {2000, 2000});
     for (const QString& name : left) {
         EXPECT_TRUE(name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1Char('.'))) << name.toStdString();
         EXPECT_TRUE(readBytes(QFile::encodeName(out + QLatin1Char('/') + name)) == picture) << name.toStdString();
