@@ -1004,8 +1004,8 @@ SessionModel::PressTarget SessionModel::pressTargetAt(int x, int y, bool shift) 
         const std::int64_t height = wrap32(std::int64_t{r.Bottom} - r.Top);
         const std::int64_t lastColumn = std::int64_t{r.Left} + width - 1;
         const std::int64_t lastRow = std::int64_t{r.Top} + height - 1;
-        if (width > 0 && height > 0 && x >= r.Left - Margin && x <= lastColumn + Margin && y >= r.Top - Margin &&
-            y <= lastRow + Margin) {
+        if (width > 0 && height > 0 && x >= std::int64_t{r.Left} - Margin && x <= lastColumn + Margin &&
+            y >= std::int64_t{r.Top} - Margin && y <= lastRow + Margin) {
             const auto [left, right] = nearLines(r.Left, lastColumn, x);
             const auto [top, bottom] = nearLines(r.Top, lastRow, y);
             if (left || right || top || bottom)
