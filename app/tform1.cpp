@@ -88,7 +88,6 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
 
     createControls();
     wireEvents();
-    followDocument();
     wirePictureGestures();
     setTabOrder();
     watchForSessionEnd();
@@ -116,7 +115,6 @@ void TForm1::createControls()
     Image1 = place(new PictureView(PictureSize, PictureSize, this), 8, 8, PictureSize, PictureSize);
 
     Label10 = makeColorLabel("Back Color", this, 528, 360, 100, 18);
-    ShowColorInLabel(Label10, document_.BackColor());
 
     ComboBox1 = place(new RecordList(this), 520, 8, 121, 21);
     Button1 = makeButton("New", this, 520, 32, 57, 25);
@@ -129,7 +127,6 @@ void TForm1::createControls()
     Label5 = makeLabel("H:", GroupBox1, 8, 104, 11, 13);
     Label6 = makeColorLabel("From", GroupBox1, 8, 120, 40, 18);
     Label7 = makeColorLabel("To", GroupBox1, 88, 120, 20, 18);
-    showLabelsInWindowColors();
     SpinEdit1 = place(new SpinEdit(GroupBox1), 24, 16, 73, 22);
     SpinEdit2 = place(new SpinEdit(GroupBox1), 24, 40, 73, 22);
     Button5 = makeButton("Render This", GroupBox1, 8, 256, 105, 25);
@@ -147,6 +144,12 @@ void TForm1::createControls()
     Button6 = makeButton("Render to Memory", this, 520, 416, 121, 25);
     Button7 = makeButton("Close", this, 584, 480, 57, 25);
     Button8 = makeButton("Show Memory Image", this, 520, 448, 121, 25);
+    const EditingWidgets widgets{ComboBox1, {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4}, RadioGroup1, Label6,
+                                 Label7,    Label10,  GroupBox1};
+    controls_ = new EditingControls(document_, widgets, [this] { return windowLabelColors(); }, this);
+    // The picture under the outlines with the gradients shown is drawn again
+    // only after the composition changed.
+    connect(&document_, &CompositionDocument::compositionChanged, this, [this] { gradientsStale_ = true; });
     prepareForScreenReaders();
 }
 
@@ -180,31 +183,6 @@ void TForm1::wireEvents()
     connectHandler(Button8, &QPushButton::clicked, &TForm1::Button8Click);
     connectHandler(Button4, &QPushButton::clicked, &TForm1::Button4Click);
     connectHandler(Button7, &QPushButton::clicked, &TForm1::Button7Click);
-}
-
-void TForm1::followDocument()
-{
-    const auto showEntries = [this] {
-        ComboBox1->clear();
-        for (int slot = 0; slot < document_.RectCount(); ++slot)
-            ComboBox1->addItem(document_.name(slot));
-        ComboBox1->setCurrentIndex(document_.selection());
-    };
-    connect(&document_, &CompositionDocument::recordsReplaced, this, showEntries);
-    // Adding to an empty list would select the new entry, removing the
-    // selected one would select a neighbour: the list shows the document's
-    // selection, as setting a list's selection from code runs no handler.
-    connect(&document_, &CompositionDocument::recordAppended, this, [this](int slot) {
-        ComboBox1->insertItem(slot, document_.name(slot));
-        ComboBox1->setCurrentIndex(document_.selection());
-    });
-    connect(&document_, &CompositionDocument::recordRemoved, this, [this](int slot) {
-        ComboBox1->removeItem(slot);
-        ComboBox1->setCurrentIndex(document_.selection());
-    });
-    connect(&document_, &CompositionDocument::selectionChanged, ComboBox1, &QComboBox::setCurrentIndex);
-    connect(&document_, &CompositionDocument::backColorChanged, this,
-            [this](TColor color) { ShowColorInLabel(Label10, color); });
 }
 
 // SpinEdit3 and SpinEdit4 come after the whole group box; the style group is

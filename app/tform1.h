@@ -5,6 +5,7 @@
 #include "app/composition_history.h"
 #include "app/dialog_components.h"
 #include "app/dialogs.h"
+#include "app/editing_controls.h"
 #include "app/editing_settings.h"
 #include "app/group_box.h"
 #include "app/handler_guard.h"
@@ -35,8 +36,8 @@ enum class CloseAction { Close, StayOpen };
 // The main window. It holds its controls under the project's names (Button1,
 // SpinEdit1, ...; each declaration says its caption) and routes their events
 // to the handlers named after control and event. The handlers change the
-// composition through its document; the list, the "Back Color" label and the
-// overlay show the document.
+// composition through its document; the editing controls follow it through
+// their binding (EditingControls), the picture through its redraws.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -124,6 +125,9 @@ public:
 
     // Routines the handlers share (tform1_editing.cpp, tform1_render.cpp).
     void ShowColorInLabel(ColorLabel* label, TColor color);
+    // Loading a record into the editing controls: every box and the style
+    // group whose shown value changes runs its change handler, nested in the
+    // running handler. The one place that does so.
     void ShowRectInControls(GradientRect record);
     void RedrawOverlay();
     void RenderAllToMemory();
@@ -182,30 +186,26 @@ private:
 
     void createControls();
     void wireEvents();
-    // The list and the "Back Color" label show the document.
-    void followDocument();
     void setTabOrder();
     // The user's events: `signal` of `control` runs `handler` inside the handler guard.
     template <typename Control, typename Signal>
     void connectHandler(Control* control, Signal signal, Handler handler);
-    void setBoxValue(SpinEdit* box, std::int32_t value, Handler handler);
+    void setBoxValue(int box, std::int32_t value, Handler handler);
 
     int selectedSlot() const { return document_.selection(); }
     template <typename Edit>
     void editSelectedRecord(const char* step, std::optional<int> box, Edit edit);
-    void chooseRecordColor(ColorLabel* label, TColor GradientRect::*color,
-                           void (CompositionDocument::*setColor)(int, TColor));
+    void chooseRecordColor(TColor GradientRect::*color, void (CompositionDocument::*setColor)(int, TColor));
     void showBackColor();
     // New's message when all slots are in use.
     void tellTableFull();
     // A box holding a typed value outside 0..500 brings it into range, as
     // leaving the box does (tform1_commands.cpp).
     void settleTypedBox();
-    // "From" and "To" in the window's own colours, as at start.
-    void showLabelsInWindowColors();
-    void showControlsAsAtStart();
+    // "From" and "To" as they look with no record shown.
+    LabelColors windowLabelColors() const;
     // The picture under the outlines while the gradients are shown: the
-    // composition as Test Render draws it, each redraw afresh.
+    // composition as Test Render draws it, drawn again once it changed.
     const Picture& gradientsPicture();
     // The selected record in the controls and the overlay, as choosing its
     // entry does, and a record added as "New" adds it (tform1_editing.cpp).
@@ -228,7 +228,6 @@ private:
     void bringTypedValueIntoRange();
     struct PictureDrag;
     void followPointer(const PictureDrag& drag, PicturePoint at);
-    void showBoxesQuietly(const PictureBox& box);
 
     // What screen readers say of the picture and the colour labels
     // (tform1_screen_readers.cpp): set up once the controls exist, then told
@@ -295,6 +294,10 @@ private:
     EditingSettings editingSettings_;
     bool gradientsShown_ = false;
     Picture gradientsPicture_;
+    // The composition changed since gradientsPicture_ was drawn.
+    bool gradientsStale_ = true;
+    // A child of the window; made with the controls it binds.
+    EditingControls* controls_ = nullptr;
     // The attached composition file: the one opened or saved last, and what
     // it held then, so that a change by another program is not overwritten
     // unasked.

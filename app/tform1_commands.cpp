@@ -6,11 +6,6 @@
 
 namespace {
 
-QString slotCaption(int slot)
-{
-    return QStringLiteral("Rec #") + QString::number(slot);
-}
-
 const char* orderStepVerb(OrderMove move)
 {
     switch (move) {
@@ -45,29 +40,15 @@ void TForm1::newCompositionCommand()
     if (!settleUnsavedComposition(UnsavedWork::AnyComposition))
         return;
     showOpenedComposition(Composition{});
-    showControlsAsAtStart();
+    controls_->showAsAtStart();
     detachComposition();
     history_.startAfresh();
     updateTitle();
 }
 
-void TForm1::showControlsAsAtStart()
+LabelColors TForm1::windowLabelColors() const
 {
-    for (SpinEdit* box : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
-        box->showValue(0);
-    RadioGroup1->setItemIndex(0);
-    showLabelsInWindowColors();
-    GroupBox1->setTitle(QStringLiteral("Rect #"));
-}
-
-void TForm1::showLabelsInWindowColors()
-{
-    const TColor faceColor = FromQColor(palette().color(QPalette::Button));
-    const TColor textColor = FromQColor(palette().color(QPalette::WindowText));
-    for (ColorLabel* label : {Label6, Label7}) {
-        label->setColor(faceColor);
-        label->setTextColor(textColor);
-    }
+    return {FromQColor(palette().color(QPalette::Button)), FromQColor(palette().color(QPalette::WindowText))};
 }
 
 void TForm1::duplicateRectangleCommand()
@@ -84,7 +65,6 @@ void TForm1::duplicateRectangleCommand()
     const int n = document_.appendRecord(QString::fromStdString(copy.name), copy.record);
     document_.select(n);
     ShowRectInControls(document_.RectTable()[static_cast<std::size_t>(n)]);
-    GroupBox1->setTitle(slotCaption(n));
     RedrawOverlay();
 }
 
@@ -98,7 +78,6 @@ void TForm1::orderCommand(OrderMove move)
         return;
     nameStepOnSelected(orderStepVerb(move));
     document_.replace(MovedInOrder(document_.composition(), i, *to), *to);
-    GroupBox1->setTitle(slotCaption(*to));
     RedrawOverlay();
 }
 
@@ -111,8 +90,6 @@ void TForm1::swapColorsCommand()
     const GradientRect swapped = WithColorsSwapped(document_.RectTable()[static_cast<std::size_t>(i)]);
     document_.setRecordFromColor(i, swapped.FromColor);
     document_.setRecordToColor(i, swapped.ToColor);
-    ShowColorInLabel(Label6, swapped.FromColor);
-    ShowColorInLabel(Label7, swapped.ToColor);
     RedrawOverlay();
 }
 

@@ -5,7 +5,8 @@
 #include "render/render_records.h"
 
 #include <QComboBox>
-#include <QGroupBox>
+
+#include <array>
 
 
 namespace {
@@ -33,7 +34,6 @@ void TForm1::addRecord(const GradientRect& record)
     document_.appendRecord(numbered("Rect#", n), record);
     document_.select(n);
     ShowRectInControls(document_.RectTable()[n]);
-    GroupBox1->setTitle(numbered("Rec #", n));
     RedrawOverlay();
 }
 
@@ -72,7 +72,6 @@ void TForm1::selectRecord(int slot)
     const int i = selectedSlot();
     nameStepOnSelected("Select");
     ShowRectInControls(document_.RectTable()[static_cast<std::size_t>(i)]);
-    GroupBox1->setTitle(numbered("Rec #", i));
     RedrawOverlay();
 }
 
@@ -105,18 +104,17 @@ void TForm1::RadioGroup1Click(QObject*)
 
 void TForm1::Label6Click(QObject*)
 {
-    chooseRecordColor(Label6, &GradientRect::FromColor, &CompositionDocument::setRecordFromColor);
+    chooseRecordColor(&GradientRect::FromColor, &CompositionDocument::setRecordFromColor);
 }
 
 void TForm1::Label7Click(QObject*)
 {
-    chooseRecordColor(Label7, &GradientRect::ToColor, &CompositionDocument::setRecordToColor);
+    chooseRecordColor(&GradientRect::ToColor, &CompositionDocument::setRecordToColor);
 }
 
 void TForm1::ShowColorInLabel(ColorLabel* label, TColor color)
 {
-    label->setColor(color);
-    label->setTextColor(InvertColor(color));
+    controls_->ShowColorInLabel(label, color);
 }
 
 // The record arrives as a copy: the handlers that the changed controls run
@@ -125,11 +123,11 @@ void TForm1::ShowColorInLabel(ColorLabel* label, TColor color)
 // composition file brought: loading shows a record and never changes it.
 void TForm1::ShowRectInControls(GradientRect record)
 {
-    setBoxValue(SpinEdit1, record.Left, &TForm1::SpinEdit1Change);
-    setBoxValue(SpinEdit2, record.Top, &TForm1::SpinEdit2Change);
-    setBoxValue(SpinEdit3, SubtractWrapping(record.Right, record.Left), &TForm1::SpinEdit3Change);
-    setBoxValue(SpinEdit4, SubtractWrapping(record.Bottom, record.Top), &TForm1::SpinEdit4Change);
-    if (RadioGroup1->setItemIndex(record.Style))
+    setBoxValue(0, record.Left, &TForm1::SpinEdit1Change);
+    setBoxValue(1, record.Top, &TForm1::SpinEdit2Change);
+    setBoxValue(2, SubtractWrapping(record.Right, record.Left), &TForm1::SpinEdit3Change);
+    setBoxValue(3, SubtractWrapping(record.Bottom, record.Top), &TForm1::SpinEdit4Change);
+    if (controls_->showStyleItem(record.Style))
         RadioGroup1Click(RadioGroup1);
     ShowColorInLabel(Label6, record.FromColor);
     ShowColorInLabel(Label7, record.ToColor);
@@ -138,10 +136,12 @@ void TForm1::ShowRectInControls(GradientRect record)
 // A change that code makes runs the control's handler as the user's change
 // would, but directly, nested in the running handler: an error in it ends
 // the running handler too.
-void TForm1::setBoxValue(SpinEdit* box, std::int32_t value, Handler handler)
+void TForm1::setBoxValue(int box, std::int32_t value, Handler handler)
 {
-    if (box->showValue(value))
-        (this->*handler)(box);
+    static constexpr std::array<SpinEdit* TForm1::*, 4> boxes = {&TForm1::SpinEdit1, &TForm1::SpinEdit2,
+                                                                 &TForm1::SpinEdit3, &TForm1::SpinEdit4};
+    if (controls_->showBoxValue(box, value))
+        (this->*handler)(this->*boxes[static_cast<std::size_t>(box)]);
 }
 
 // `step` names the undo step; `box` (0..3 for X, Y, W, H) lets successive
@@ -157,8 +157,8 @@ void TForm1::editSelectedRecord(const char* step, std::optional<int> box, Edit e
     RedrawOverlay();
 }
 
-void TForm1::chooseRecordColor(ColorLabel* label, TColor GradientRect::*color,
-                               void (CompositionDocument::*setColor)(int, TColor))
+// The label shows the new colour as the document signals it.
+void TForm1::chooseRecordColor(TColor GradientRect::*color, void (CompositionDocument::*setColor)(int, TColor))
 {
     const int i = selectedSlot();
     if (i < 0)
@@ -168,7 +168,6 @@ void TForm1::chooseRecordColor(ColorLabel* label, TColor GradientRect::*color,
     if (!ColorDialog1.Execute())
         return;
     (document_.*setColor)(i, ColorDialog1.Color);
-    ShowColorInLabel(label, ColorDialog1.Color);
     RedrawOverlay();
 }
 
@@ -187,10 +186,15 @@ void TForm1::RedrawOverlay()
 }
 
 // Drawn into the same picture each time, which saves allocating one per
-// redraw. A record that cannot be drawn is left out without a word: the
-// picture is redrawn at every keystroke, and Test Render still reports it.
+// redraw, and only after the composition changed: loading a record redraws
+// the overlay once per box without changing anything. A record that cannot
+// be drawn is left out without a word: the picture is redrawn at every
+// keystroke, and Test Render still reports it.
 const Picture& TForm1::gradientsPicture()
 {
-    RenderDrawableComposition(document_.composition(), gradientsPicture_);
+    if (gradientsStale_) {
+        RenderDrawableComposition(document_.composition(), gradientsPicture_);
+        gradientsStale_ = false;
+    }
     return gradientsPicture_;
 }

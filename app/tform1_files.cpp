@@ -137,10 +137,8 @@ void TForm1::showOpenedComposition(const Composition& opened)
 {
     document_.replace(opened, opened.rectangles.empty() ? -1 : 0);
     showBackColor();
-    if (!opened.rectangles.empty()) {
+    if (!opened.rectangles.empty())
         ShowRectInControls(document_.RectTable()[0]);
-        GroupBox1->setTitle(QStringLiteral("Rec #0"));
-    }
     RedrawOverlay();
 }
 

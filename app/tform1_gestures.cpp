@@ -161,8 +161,8 @@ void TForm1::bringTypedValueIntoRange()
     }
 }
 
-// The record follows the pointer, the boxes show its fields, and the overlay
-// is redrawn once; a pointer that stays on the same pixel changes nothing.
+// The record follows the pointer, the boxes follow the record as the
+// document signals its changes, and the overlay is redrawn once; a pointer that stays on the same pixel changes nothing.
 void TForm1::followPointer(const PictureDrag& drag, PicturePoint at)
 {
     if (drag.target.kind == PressKind::Draw) {
@@ -180,20 +180,6 @@ void TForm1::followPointer(const PictureDrag& drag, PicturePoint at)
     document_.setRecordWidth(slot, box.width);
     document_.moveRecordTop(slot, box.top);
     document_.setRecordHeight(slot, box.height);
-    showBoxesQuietly(box);
     RedrawOverlay();
 }
 
-// Set from code like a load, but without the values being told to screen
-// readers one by one: the picture's description tells the result at the release.
-void TForm1::showBoxesQuietly(const PictureBox& box)
-{
-    const std::array<std::pair<SpinEdit*, std::int32_t>, 4> shown = {
-        {{SpinEdit1, box.left}, {SpinEdit2, box.top}, {SpinEdit3, box.width}, {SpinEdit4, box.height}}};
-    for (const auto& [edit, value] : shown) {
-        if (edit->Value() == value)
-            continue;
-        const QSignalBlocker quiet(edit);
-        edit->showValue(value);
-    }
-}

@@ -1,37 +1,10 @@
 #include "app/tform1.h"
 
-#include <QComboBox>
-
-#include <array>
-
-namespace {
-
-LabelColors colorsOf(const ColorLabel* label)
-{
-    return {label->color(), label->textColor()};
-}
-
-void showColors(ColorLabel* label, LabelColors colors)
-{
-    label->setColor(colors.background);
-    label->setTextColor(colors.text);
-}
-
-}  // namespace
-
-// The composition comes from the document; the view record is what the
-// controls show of their own.
+// The composition comes from the document; the view is what the editing
+// controls' binding holds of what they show.
 WindowComposition TForm1::currentComposition() const
 {
-    WindowComposition current;
-    current.composition = document_.composition();
-    current.selection = document_.selection();
-    current.view.boxTexts = {SpinEdit1->text(), SpinEdit2->text(), SpinEdit3->text(), SpinEdit4->text()};
-    current.view.styleItem = RadioGroup1->ItemIndex();
-    current.view.from = colorsOf(Label6);
-    current.view.to = colorsOf(Label7);
-    current.view.groupCaption = GroupBox1->title();
-    return current;
+    return {document_.composition(), document_.selection(), controls_->view()};
 }
 
 // Everything is set directly: set from code, a box's text, the style item
@@ -43,13 +16,7 @@ void TForm1::showComposition(const WindowComposition& shown)
 {
     const bool backgroundChanges = shown.composition.background != document_.BackColor();
     document_.replace(shown.composition, shown.selection);
-    const std::array<SpinEdit*, 4> boxes = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
-    for (std::size_t box = 0; box < boxes.size(); ++box)
-        boxes[box]->setText(shown.view.boxTexts[box]);
-    RadioGroup1->setItemIndex(shown.view.styleItem);
-    showColors(Label6, shown.view.from);
-    showColors(Label7, shown.view.to);
-    GroupBox1->setTitle(shown.view.groupCaption);
+    controls_->restore(shown.view);
     if (backgroundChanges)
         showBackColor();
     RedrawOverlay();
