@@ -145,8 +145,24 @@ NativeResult runNative(const char* program, const NativeRun& run)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
 
+    // The program starts with the stop signals at their defaults and none
+    // blocked, whatever this process inherited: a test run from a background
+    // job or under nohup has SIGINT or SIGHUP ignored, and ignored signals
+    // are kept across exec.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&defaults, stop);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, program, &actions, nullptr, argv.data(), envp.data());
+    const int spawned = ::posix_spawn(&child, program, &actions, &attributes, argv.data(), envp.data());
+    ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     // Only the child keeps these ends open, so that reading ours ends with it.
     for (int theirs : {output.theirs, error.theirs})
