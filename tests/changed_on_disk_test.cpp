@@ -216,8 +216,9 @@ TEST_P(ChangedOnDisk, NothingIsOverwrittenUnaskedAndCancelWritesNothing)
     }
     EXPECT_EQ(form->isVisible(), c.windowOpen);
     EXPECT_EQ(form->compositionPath(), path(c.attached));
-    if (c.attached != std::string("scenery.veltrane"))
+    if (c.attached != std::string("scenery.veltrane")) {
         EXPECT_EQ(ReadCompositionFile(path(c.attached)), shown);
+    }
     EXPECT_EQ(form->document().composition(), shown);
 }
 

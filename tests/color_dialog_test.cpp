@@ -43,7 +43,10 @@ TEST_P(ColorDialogHex, OpensWithItsHexFieldFocusedAndSelected)
             return;
         dialogSeen = true;
         // The first event of a dialog on show can come before it has the focus.
-        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
+        if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; })) {
+            dialog->reject();
+            return;
+        }
         auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         if (focused != nullptr) {
             focusedText = focused->text();

@@ -329,8 +329,9 @@ TEST_P(NewComposition, AsksAsOpenDoesAndThenShowsTheWindowAsAtStart)
     press({Qt::Key_N, Ctrl});
 
     ASSERT_EQ(dialogs.messages.size(), c.asked ? 1u : 0u);
-    if (c.asked)
+    if (c.asked) {
         EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Composition Warning"));
+    }
     EXPECT_TRUE(dialogs.messageAnswers.empty());
     EXPECT_EQ(kept.MemoryImage, form->pictures().MemoryImage);
     EXPECT_EQ(kept.MemoryImageSaved, form->pictures().MemoryImageSaved);
@@ -341,8 +342,9 @@ TEST_P(NewComposition, AsksAsOpenDoesAndThenShowsTheWindowAsAtStart)
         EXPECT_EQ(form->windowTitle(), titleBefore);
         return;
     }
-    if (c.answers == std::vector{QMessageBox::Yes})
+    if (c.answers == std::vector{QMessageBox::Yes}) {
         EXPECT_EQ(ReadCompositionFile(folder.filePath(QStringLiteral("scenery.veltrane"))), before.composition);
+    }
     ScriptedDialogs freshDialogs;
     const TForm1 fresh(freshDialogs);
     EXPECT_EQ(form->currentComposition(), fresh.currentComposition());

@@ -241,8 +241,9 @@ TEST(ExportMemory, ASizeMemoryCannotHoldIsRefusedAndSaysWhy)
     for (const MemoryCase& c : cases) {
         const std::optional<QString> refusal = ExportMemoryShortage(c.size, c.available);
         ASSERT_EQ(refusal.has_value(), c.refusal.has_value()) << c.what;
-        if (refusal)
+        if (refusal) {
             EXPECT_EQ(refusal->toStdString(), std::string(*c.refusal)) << c.what;
+        }
     }
 }
 
