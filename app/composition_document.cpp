@@ -61,6 +61,17 @@ void CompositionDocument::setRecordHeight(int slot, std::int32_t height)
     editRecord(slot, [height](GradientRect& record) { record.Bottom = AddWrapping(height, record.Top); });
 }
 
+void CompositionDocument::placeRecord(int slot, std::int32_t left, std::int32_t top, std::int32_t width,
+                                      std::int32_t height)
+{
+    editRecord(slot, [=](GradientRect& record) {
+        record.Left = left;
+        record.Top = top;
+        record.Right = AddWrapping(width, left);
+        record.Bottom = AddWrapping(height, top);
+    });
+}
+
 void CompositionDocument::setRecordStyle(int slot, std::uint8_t style)
 {
     editRecord(slot, [style](GradientRect& record) { record.Style = style; });

@@ -55,6 +55,8 @@ public:
     void moveRecordTop(int slot, std::int32_t top);
     void setRecordWidth(int slot, std::int32_t width);
     void setRecordHeight(int slot, std::int32_t height);
+    // All four at once, as a drag on the picture places the record: one change.
+    void placeRecord(int slot, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
     void setRecordStyle(int slot, std::uint8_t style);
     void setRecordFromColor(int slot, TColor color);
     void setRecordToColor(int slot, TColor color);

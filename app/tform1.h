@@ -148,7 +148,7 @@ public:
     void undoCommand();
     void redoCommand();
     // The quick commands (tform1_commands.cpp). The menu runs each after
-    // settleTypedBox(), as a user event of its own.
+    // bringTypedValueIntoRange(), as a user event of its own.
     void newCompositionCommand();         // "New Composition"
     void duplicateRectangleCommand();     // "Duplicate Rectangle"
     void orderCommand(OrderMove move);    // "Bring Forward" … "Send to Back"
@@ -199,9 +199,6 @@ private:
     void showBackColor();
     // New's message when all slots are in use.
     void tellTableFull();
-    // A box holding a typed value outside 0..500 brings it into range, as
-    // leaving the box does (tform1_commands.cpp).
-    void settleTypedBox();
     // "From" and "To" as they look with no record shown.
     LabelColors windowLabelColors() const;
     // The picture under the outlines while the gradients are shown: the
@@ -224,7 +221,9 @@ private:
     void showPressTargetCursor(PicturePoint at, DrawAnywhere drawAnywhere);
     PressTarget pressTargetAt(PicturePoint at, DrawAnywhere drawAnywhere) const;
     // A box holding a typed value outside 0..500 is brought into range as
-    // leaving it does.
+    // leaving it does: the box's own change handler writes the value, so
+    // that it joins the box's typing in one step. Before a click, a gesture
+    // or a quick command.
     void bringTypedValueIntoRange();
     struct PictureDrag;
     void followPointer(const PictureDrag& drag, PicturePoint at);

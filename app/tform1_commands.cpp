@@ -19,19 +19,6 @@ const char* orderStepVerb(OrderMove move)
 
 }  // namespace
 
-// As leaving the box would: the box's own change handler writes the value,
-// as a user event of its own, so it joins the box's typing in one step.
-void TForm1::settleTypedBox()
-{
-    for (SpinEdit* box : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4}) {
-        if (!box->hasFocus())
-            continue;
-        const std::int32_t value = box->Value();
-        if (value < SpinEdit::MinValue || value > SpinEdit::MaxValue)
-            box->editValue(value);
-    }
-}
-
 // Like opening a file that holds no rectangle, and the editing controls
 // back as the window starts with them. The memory image is no part of a
 // composition and stays.

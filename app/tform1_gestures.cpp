@@ -162,7 +162,8 @@ void TForm1::bringTypedValueIntoRange()
 }
 
 // The record follows the pointer, the boxes follow the record as the
-// document signals its changes, and the overlay is redrawn once; a pointer that stays on the same pixel changes nothing.
+// document signals its change, and the overlay is redrawn once; a pointer
+// that stays on the same pixel changes nothing.
 void TForm1::followPointer(const PictureDrag& drag, PicturePoint at)
 {
     if (drag.target.kind == PressKind::Draw) {
@@ -176,10 +177,7 @@ void TForm1::followPointer(const PictureDrag& drag, PicturePoint at)
                                       std::int64_t{at.y} - drag.press.y);
     if (BoxOf(document_.RectTable()[static_cast<std::size_t>(slot)]) == box)
         return;
-    document_.moveRecordLeft(slot, box.left);
-    document_.setRecordWidth(slot, box.width);
-    document_.moveRecordTop(slot, box.top);
-    document_.setRecordHeight(slot, box.height);
+    document_.placeRecord(slot, box.left, box.top, box.width, box.height);
     RedrawOverlay();
 }
 

@@ -91,7 +91,7 @@ void TForm1::connectQuickCommands()
 {
     const auto runSettled = [this](QAction* action, auto command) {
         connect(action, &QAction::triggered, this, [this, command](bool checked) {
-            settleTypedBox();
+            bringTypedValueIntoRange();
             guard_.run([&] { command(checked); });
         });
     };
