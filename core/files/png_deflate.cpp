@@ -1,77 +1,30 @@
 #include "files/png_deflate.h"
 
+#include "files/deflate_encoder.h"
 #include "files/png_filters.h"
 #include "files/png_threads.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <memory>
-#include <new>
 #include <span>
-#include <stdexcept>
 
 namespace {
 
 // Measured on the examples' pictures (README): smaller ranges lose more to
 // their cuts, larger ones leave cores idle on a 500 x 500 picture (twelve
-// ranges of 64 KiB).
+// ranges of 64 KiB). A range is always longer than the 32 KiB deflate
+// reaches back, so a range's dictionary lies in the range before it alone.
 constexpr std::size_t RangeBytes = 64 * 1024;
-// What deflate can reach back to, so all a range's dictionary can hold.
 constexpr std::size_t WindowBytes = 32 * 1024;
-// Choosing between the filterings at level 6 picks what level 9 would
-// prefer on the examples, in a fifth of its time.
-constexpr int TrialLevel = 6;
-constexpr int FinalLevel = 9;
-
-// zlib's deflate state for raw streams (no header of their own), reset for
-// each range.
-class RawDeflater {
-public:
-    explicit RawDeflater(int level)
-    {
-        const int status = deflateInit2(&stream_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-        if (status == Z_MEM_ERROR)
-            throw std::bad_alloc();
-        if (status != Z_OK)
-            throw std::runtime_error("zlib could not start deflating");
-    }
-    ~RawDeflater() { deflateEnd(&stream_); }
-    RawDeflater(const RawDeflater&) = delete;
-    RawDeflater& operator=(const RawDeflater&) = delete;
-
-    // Deflates `input` after `dictionary`; `last` ends the stream, else it
-    // ends on a byte boundary so the next range's data can follow it.
-    void deflate(std::span<const std::uint8_t> dictionary, std::span<const std::uint8_t> input, bool last,
-                 std::vector<std::uint8_t>& out)
-    {
-        deflateReset(&stream_);
-        if (!dictionary.empty())
-            deflateSetDictionary(&stream_, dictionary.data(), static_cast<uInt>(dictionary.size()));
-        out.resize(deflateBound(&stream_, static_cast<uLong>(input.size())) + 16);
-        stream_.next_in = const_cast<Bytef*>(input.data());
-        stream_.avail_in = static_cast<uInt>(input.size());
-        std::size_t written = 0;
-        const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-        for (;;) {
-            stream_.next_out = out.data() + written;
-            stream_.avail_out = static_cast<uInt>(out.size() - written);
-            const int status = ::deflate(&stream_, flush);
-            written = out.size() - stream_.avail_out;
-            if (status == Z_STREAM_ERROR)
-                throw std::runtime_error("zlib could not deflate the picture");
-            const bool done = last ? status == Z_STREAM_END : stream_.avail_in == 0 && stream_.avail_out > 0;
-            if (done)
-                break;
-            out.resize(out.size() * 2);
-        }
-        out.resize(written);
-    }
-
-private:
-    z_stream stream_{};
-};
+// The trials that choose a range's filtering look at the rows above only:
+// on the examples they choose as the full search would, in a third of the
+// time. The final deflating also follows hash chains this far.
+constexpr int TrialChainLimit = 4;
+constexpr int FinalChainLimit = 64;
+constexpr std::array<RowFiltering, 3> Filterings = {RowFiltering::Paeth, RowFiltering::Sub, RowFiltering::Up};
 
 struct RowRange {
     int first;
@@ -87,7 +40,6 @@ public:
     }
 
     std::size_t count() const { return (static_cast<std::size_t>(height_) + rowsPerRange_ - 1) / rowsPerRange_; }
-    std::size_t rangeOf(int row) const { return static_cast<std::size_t>(row / rowsPerRange_); }
     RowRange range(std::size_t index) const
     {
         const int first = static_cast<int>(index) * rowsPerRange_;
@@ -99,120 +51,123 @@ private:
     int height_;
 };
 
-// Each range's filtering, known once both its trials have deflated it.
-class FilteringChoices {
+// Each range's rows filtered both ways, and the way that deflated smaller
+// once both trials are done; the other is dropped then.
+class FilteredRanges {
 public:
-    explicit FilteringChoices(std::size_t ranges)
-        : sizes_(2 * ranges)
+    explicit FilteredRanges(std::size_t ranges)
+        : trials_(Filterings.size() * ranges)
+        , chosen_(ranges)
         , trialsLeft_(ranges)
+        , ready_(ranges)
     {
         for (auto& left : trialsLeft_)
-            left = 2;
+            left = static_cast<int>(Filterings.size());
     }
 
-    // Trial 0 is Paeth and 1 the smallest sum. Also for a trial that failed,
-    // so that no one waits for it for ever (the failure ends the encoding).
-    void trialDone(std::size_t range, int trial, std::size_t size)
+    // Also for a trial that failed, so that no one waits for it for ever
+    // (the failure ends the encoding).
+    void trialDone(std::size_t range, std::size_t trial, std::vector<std::uint8_t> rows, std::size_t deflatedBits)
     {
-        sizes_[2 * range + static_cast<std::size_t>(trial)] = size;
-        if (--trialsLeft_[range] == 0)
-            trialsLeft_[range].notify_all();
+        trials_[Filterings.size() * range + trial] = {std::move(rows), deflatedBits};
+        if (--trialsLeft_[range] != 0)
+            return;
+        Trial* const first = &trials_[Filterings.size() * range];
+        // Paeth, the first, wins ties.
+        Trial* const best = std::min_element(first, first + Filterings.size(),
+                                             [](const Trial& a, const Trial& b) { return a.deflatedBits < b.deflatedBits; });
+        chosen_[range] = std::move(best->rows);
+        for (Trial* trial = first; trial != first + Filterings.size(); ++trial)
+            *trial = {};
+        ready_[range] = true;
+        ready_[range].notify_all();
     }
 
     // Waits for the range's trials, which threads have already taken.
-    RowFiltering filtering(std::size_t range) const
+    const std::vector<std::uint8_t>& rows(std::size_t range) const
     {
-        for (int left = trialsLeft_[range]; left != 0; left = trialsLeft_[range])
-            trialsLeft_[range].wait(left);
-        return sizes_[2 * range + 1] < sizes_[2 * range] ? RowFiltering::SmallestSum : RowFiltering::Paeth;
+        ready_[range].wait(false);
+        return chosen_[range];
     }
 
 private:
-    std::vector<std::size_t> sizes_;
+    struct Trial {
+        std::vector<std::uint8_t> rows;
+        std::size_t deflatedBits = 0;
+    };
+    std::vector<Trial> trials_;
+    std::vector<std::vector<std::uint8_t>> chosen_;
     std::vector<std::atomic<int>> trialsLeft_;
+    std::vector<std::atomic<bool>> ready_;
 };
 
-// One thread's work: its tasks are first the two trials of every range, then
+// One thread's work: its tasks are first the trials of every range, then
 // every range's final deflating. Tasks are taken in order, so the trials a
 // range's deflating waits for are all under way by then, and none of them waits.
 class RangeEncoder {
 public:
-    RangeEncoder(const Picture& picture, const RangeCut& cut, FilteringChoices& choices, DeflatedRows& result,
+    RangeEncoder(const Picture& picture, const RangeCut& cut, FilteredRanges& filtered, std::vector<BitStream>& ranges,
                  std::vector<uLong>& checksums)
         : picture_(picture)
         , cut_(cut)
-        , choices_(choices)
-        , result_(result)
+        , filtered_(filtered)
+        , ranges_(ranges)
         , checksums_(checksums)
     {
     }
 
-    static std::size_t taskCount(const RangeCut& cut) { return 3 * cut.count(); }
+    static std::size_t taskCount(const RangeCut& cut) { return (Filterings.size() + 1) * cut.count(); }
 
     void operator()(std::size_t task)
     {
-        if (task < 2 * cut_.count())
-            trial(task / 2, static_cast<int>(task % 2));
+        const std::size_t trials = Filterings.size() * cut_.count();
+        if (task < trials)
+            trial(task / Filterings.size(), task % Filterings.size());
         else
-            deflateRange(task - 2 * cut_.count());
+            deflateRange(task - trials);
     }
 
 private:
-    void trial(std::size_t range, int trial)
+    void trial(std::size_t range, std::size_t trial)
     {
-        std::size_t size = 0;
+        std::vector<std::uint8_t> rows;
         try {
-            if (!trialDeflater_)
-                trialDeflater_ = std::make_unique<RawDeflater>(TrialLevel);
-            const RowRange rows = cut_.range(range);
-            filtered_.clear();
-            AppendFilteredRows(picture_, rows.first, rows.end, trial == 0 ? RowFiltering::Paeth : RowFiltering::SmallestSum,
-                               filtered_);
-            trialDeflater_->deflate({}, filtered_, true, deflated_);
-            size = deflated_.size();
+            const RowRange cut = cut_.range(range);
+            AppendFilteredRows(picture_, cut.first, cut.end, Filterings[trial], rows);
+            deflated_.clear();
+            trialEncoder_.encode(rows, 0, FilteredRowSize(picture_.width()), true, deflated_);
         } catch (...) {
-            choices_.trialDone(range, trial, size);
+            filtered_.trialDone(range, trial, {}, 0);
             throw;
         }
-        choices_.trialDone(range, trial, size);
+        filtered_.trialDone(range, trial, std::move(rows), deflated_.bits);
     }
 
+    // The range after the end of the one before as the decoder holds it.
     void deflateRange(std::size_t index)
     {
-        if (!finalDeflater_)
-            finalDeflater_ = std::make_unique<RawDeflater>(FinalLevel);
-        const RowRange rows = cut_.range(index);
-        const std::size_t rowSize = FilteredRowSize(picture_.width());
-        const int dictionaryRows = static_cast<int>((WindowBytes + rowSize - 1) / rowSize);
-        // The rows before the range as the decoder will have them, each
-        // filtered the way its own range was.
-        filtered_.clear();
-        for (int row = std::max(0, rows.first - dictionaryRows); row < rows.first;) {
-            const std::size_t owner = cut_.rangeOf(row);
-            const int end = std::min(rows.first, cut_.range(owner).end);
-            AppendFilteredRows(picture_, row, end, choices_.filtering(owner), filtered_);
-            row = end;
+        const std::vector<std::uint8_t>& own = filtered_.rows(index);
+        input_.clear();
+        if (index > 0) {
+            const std::vector<std::uint8_t>& before = filtered_.rows(index - 1);
+            input_.assign(before.end() - static_cast<std::ptrdiff_t>(std::min(before.size(), WindowBytes)), before.end());
         }
-        const std::size_t before = filtered_.size();
-        AppendFilteredRows(picture_, rows.first, rows.end, choices_.filtering(index), filtered_);
-        const std::span<const std::uint8_t> all(filtered_);
-        const std::size_t dictionary = std::min(before, WindowBytes);
-        const std::span<const std::uint8_t> own = all.subspan(before);
-        finalDeflater_->deflate(all.subspan(before - dictionary, dictionary), own, index + 1 == cut_.count(),
-                                result_.ranges[index]);
-        checksums_[index] = adler32(adler32(0, nullptr, 0), own.data(), static_cast<uInt>(own.size()));
+        const std::size_t start = input_.size();
+        input_.insert(input_.end(), own.begin(), own.end());
+        finalEncoder_.encode(input_, start, FilteredRowSize(picture_.width()), index + 1 == cut_.count(), ranges_[index]);
+        checksums_[index] = adler32_z(adler32(0, nullptr, 0), own.data(), own.size());
     }
 
     const Picture& picture_;
     const RangeCut& cut_;
-    FilteringChoices& choices_;
-    DeflatedRows& result_;
+    FilteredRanges& filtered_;
+    std::vector<BitStream>& ranges_;
     std::vector<uLong>& checksums_;
-    // Made when the thread first needs them, kept from task to task.
-    std::unique_ptr<RawDeflater> trialDeflater_;
-    std::unique_ptr<RawDeflater> finalDeflater_;
-    std::vector<std::uint8_t> filtered_;
-    std::vector<std::uint8_t> deflated_;
+    // Kept from task to task, with their buffers.
+    DeflateEncoder trialEncoder_{TrialChainLimit};
+    DeflateEncoder finalEncoder_{FinalChainLimit};
+    BitStream deflated_;
+    std::vector<std::uint8_t> input_;
 };
 
 }  // namespace
@@ -224,24 +179,25 @@ int RowsPerRange(int width)
 
 std::size_t DeflatedRows::size() const
 {
-    std::size_t total = header.size() + trailer.size();
-    for (const auto& range : ranges)
-        total += range.size();
-    return total;
+    return header.size() + deflated.size() + trailer.size();
 }
 
 DeflatedRows DeflatePictureRows(const Picture& picture, int threads)
 {
     const RangeCut cut(picture);
-    FilteringChoices choices(cut.count());
-    DeflatedRows result;
-    result.ranges.resize(cut.count());
+    FilteredRanges filtered(cut.count());
+    std::vector<BitStream> ranges(cut.count());
     std::vector<uLong> checksums(cut.count());
     ForEachOnThreads(RangeEncoder::taskCount(cut), threads,
-                     [&] { return RangeEncoder(picture, cut, choices, result, checksums); });
+                     [&] { return RangeEncoder(picture, cut, filtered, ranges, checksums); });
 
-    // Window of 32 KiB, deflate, the strongest level; the check bits make the
-    // two bytes a multiple of 31.
+    DeflatedRows result;
+    BitStream joined;
+    for (const BitStream& range : ranges)
+        AppendDeflateBlocks(joined, range);
+    result.deflated = std::move(joined.bytes);
+    // Window of 32 KiB, deflate, the strongest compression; the check bits
+    // make the two bytes a multiple of 31.
     result.header = {0x78, 0xDA};
     const std::size_t rowSize = FilteredRowSize(picture.width());
     uLong checksum = adler32(0, nullptr, 0);

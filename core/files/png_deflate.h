@@ -13,14 +13,14 @@
 // and the bytes are the same whatever the number of threads.
 struct DeflatedRows {
     std::vector<std::uint8_t> header;               // the zlib header
-    std::vector<std::vector<std::uint8_t>> ranges;  // raw deflate data, range by range
+    std::vector<std::uint8_t> deflated;             // the ranges' raw deflate data, joined
     std::vector<std::uint8_t> trailer;              // the Adler-32 of all filtered rows
 
     std::size_t size() const;
 };
 
-// Each range's filtering is chosen by deflating it both ways at a quick
-// level; the one kept is then deflated at zlib's strongest. `threads` is
+// Each range's filtering is chosen by deflating it both ways with a quick
+// search; the one kept is then deflated with the full one. `threads` is
 // at most how many threads work on it; 1 keeps it on the caller's.
 DeflatedRows DeflatePictureRows(const Picture& picture, int threads);
 

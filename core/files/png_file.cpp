@@ -102,8 +102,7 @@ void writeImageData(ChunkWriter& writer, const DeflatedRows& rows)
         }
     };
     put(bytesOf(rows.header));
-    for (const auto& range : rows.ranges)
-        put(bytesOf(range));
+    put(bytesOf(rows.deflated));
     put(bytesOf(rows.trailer));
 }
 

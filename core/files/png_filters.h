@@ -7,11 +7,13 @@
 #include <span>
 #include <vector>
 
-// How a run of rows is filtered before deflating: every row with the Paeth
-// predictor, or each row with whichever of the five filters leaves the
-// smallest sum of its bytes taken as signed values. Neither wins on every
-// picture, so the encoder tries both on each range of rows.
-enum class RowFiltering { Paeth, SmallestSum };
+// How a run of rows is filtered before deflating: every row with the same
+// one of PNG's filters. Which deflates smallest differs from picture to
+// picture and from part to part, so the encoder tries them on each range
+// of rows. The other two filters (none, average) and libpng's choice row by
+// row (the smallest sum) won a few ranges of the examples, too few to pay
+// for a trial each (README).
+enum class RowFiltering { Paeth, Sub, Up };
 
 // Bytes of one filtered row: the filter type, then three bytes a pixel.
 std::size_t FilteredRowSize(int width);
