@@ -14,12 +14,15 @@ constexpr std::size_t LongestMatch = 258;
 // A three-byte match further back than this costs more than its literals:
 // on filtered rows most literals are small differences with short codes.
 constexpr std::size_t FarthestShortMatch = 256;
-constexpr int HashBits = 15;
+constexpr int HashBits = 14;
 // The hash chains index eight bytes, not deflate's shortest match of three:
 // on filtered rows three bytes (mostly zeros) are shared by nearly every
 // position, and the chain would hold little else. Shorter matches come from
 // the distances tried first. Measured on the examples (README).
 constexpr std::size_t HashedBytes = 8;
+// The quick search tries the first of the distances only: the pixel before,
+// the row above and its neighbours, the row above that.
+constexpr std::size_t QuickTried = 5;
 // Symbols a block holds before its codes are made afresh, as zlib does.
 constexpr std::size_t BlockSymbols = 16 * 1024;
 
@@ -148,7 +151,7 @@ void DeflateEncoder::encode(std::span<const std::uint8_t> input, std::size_t sta
               rowBytes + 2 * pixel, 4 * rowBytes, 2 * pixel};
     if (chainLimit_ > 0) {
         head_.assign(std::size_t{1} << HashBits, -1);
-        previous_.resize(end_);
+        previous_.resize(WindowBytes);
     }
     inserted_ = start > WindowBytes ? start - WindowBytes : 0;
     symbols_.clear();
@@ -162,7 +165,7 @@ void DeflateEncoder::encode(std::span<const std::uint8_t> input, std::size_t sta
         Match next;
         // Lazy matching: a match is given up for a literal when the next byte
         // starts a longer one.
-        if (current.length >= ShortestMatch && current.length < LongestMatch)
+        if (search_ == Search::Thorough && current.length >= ShortestMatch && current.length < LongestMatch)
             next = findMatch(at + 1);
         if (current.length >= ShortestMatch && next.length <= current.length) {
             addMatch(current);
@@ -188,8 +191,14 @@ void DeflateEncoder::insertUpTo(std::size_t end)
         return;
     const std::size_t hashable = end_ >= HashedBytes ? end_ - HashedBytes + 1 : 0;
     for (const std::size_t stop = std::min(end, hashable); inserted_ < stop; ++inserted_) {
+        // Inside a run of one byte the pixel before gives the match; the
+        // run's places would only fill the chain.
+        if (inserted_ > 0 && std::memcmp(input_ + inserted_, input_ + inserted_ - 1, HashedBytes) == 0)
+            continue;
         std::int32_t& head = head_[hashAt(input_ + inserted_)];
-        previous_[inserted_] = head;
+        // 0 for none: no place is its own predecessor.
+        const std::size_t step = head < 0 ? 0 : inserted_ - static_cast<std::size_t>(head);
+        previous_[inserted_ % WindowBytes] = static_cast<std::uint16_t>(step > WindowBytes ? 0 : step);
         head = static_cast<std::int32_t>(inserted_);
     }
     inserted_ = std::max(inserted_, end);
@@ -215,7 +224,7 @@ DeflateEncoder::Match DeflateEncoder::findMatch(std::size_t at)
             best.distance = distance;
         }
     };
-    for (const std::size_t distance : tried_) {
+    for (const std::size_t distance : std::span(tried_).first(search_ == Search::Thorough ? tried_.size() : QuickTried)) {
         if (distance == 0 || distance > reach)
             continue;
         consider(distance);
@@ -224,14 +233,14 @@ DeflateEncoder::Match DeflateEncoder::findMatch(std::size_t at)
     }
     int chain = chainLimit_;
     const bool hashed = chain > 0 && end_ - at >= HashedBytes;
-    for (std::int32_t from = hashed ? head_[hashAt(input_ + at)] : -1; from >= 0 && chain-- > 0;
-         from = previous_[static_cast<std::size_t>(from)]) {
-        const std::size_t distance = at - static_cast<std::size_t>(from);
-        if (distance > reach)
-            break;
+    const std::int32_t latest = hashed ? head_[hashAt(input_ + at)] : -1;
+    for (std::size_t distance = latest < 0 ? 0 : at - static_cast<std::size_t>(latest);
+         distance != 0 && distance <= reach && chain-- > 0;) {
         consider(distance);
         if (best.length == limit)
             break;
+        const std::size_t step = previous_[(at - distance) % WindowBytes];
+        distance = step == 0 ? 0 : distance + step;
     }
     if (best.distance == 0)
         best.length = 0;

@@ -17,9 +17,18 @@
 // a short way.
 class DeflateEncoder {
 public:
+    // Thorough: every match found is checked against a longer one starting
+    // at the next byte (lazy matching). Quick: the first match found is
+    // taken, and fewer of the distances above are tried.
+    enum class Search { Thorough, Quick };
+
     // `chainLimit`: how many earlier places with the same next eight bytes
     // are tried besides the rows above; with 0 no hash chains are kept.
-    explicit DeflateEncoder(int chainLimit) : chainLimit_(chainLimit) {}
+    explicit DeflateEncoder(int chainLimit, Search search = Search::Thorough)
+        : chainLimit_(chainLimit)
+        , search_(search)
+    {
+    }
     // Deflates input[start, end) as blocks appended to `out`, with
     // input[0, start) as what the decoder already holds (at most its last
     // 32 KiB are reached back to). `rowBytes` is the distance from a byte to
@@ -44,12 +53,17 @@ private:
     void writeBlock(std::span<const std::uint8_t> bytes, bool last, BitStream& out);
 
     const int chainLimit_;
+    const Search search_;
     const std::uint8_t* input_ = nullptr;
     std::size_t end_ = 0;
     std::array<std::size_t, 13> tried_{};
     std::size_t inserted_ = 0;
+    // The latest place of each hash, and for each place how far back the
+    // one before it with its hash lies (0: none within reach), kept for the
+    // 32 KiB a match can reach back: a place's entry is taken over only once
+    // the place is out of reach.
     std::vector<std::int32_t> head_;
-    std::vector<std::int32_t> previous_;
+    std::vector<std::uint16_t> previous_;
     std::vector<Symbol> symbols_;
     std::array<std::uint32_t, 286> literalFrequencies_{};
     std::array<std::uint32_t, 30> distanceFrequencies_{};

@@ -19,9 +19,9 @@ namespace {
 // reaches back, so a range's dictionary lies in the range before it alone.
 constexpr std::size_t RangeBytes = 64 * 1024;
 constexpr std::size_t WindowBytes = 32 * 1024;
-// The trials that choose a range's filtering look at the rows above only:
-// on the examples they choose as the full search would, in a third of the
-// time. The final deflating also follows hash chains this far.
+// The trials that choose a range's filtering search quickly and only a few
+// steps down the hash chains: on the examples they choose as well as the
+// final search would, in a fraction of its time. Measured in the README.
 constexpr int TrialChainLimit = 4;
 constexpr int FinalChainLimit = 64;
 constexpr std::array<RowFiltering, 3> Filterings = {RowFiltering::Paeth, RowFiltering::Sub, RowFiltering::Up};
@@ -164,7 +164,7 @@ private:
     std::vector<BitStream>& ranges_;
     std::vector<uLong>& checksums_;
     // Kept from task to task, with their buffers.
-    DeflateEncoder trialEncoder_{TrialChainLimit};
+    DeflateEncoder trialEncoder_{TrialChainLimit, DeflateEncoder::Search::Quick};
     DeflateEncoder finalEncoder_{FinalChainLimit};
     BitStream deflated_;
     std::vector<std::uint8_t> input_;
