@@ -51,8 +51,10 @@ private:
     int height_;
 };
 
-// Each range's rows filtered both ways, and the way that deflated smaller
-// once both trials are done; the other is dropped then.
+// Each range's rows filtered every way, and the way that deflated smallest
+// once all its trials are done; the others are dropped then. The chosen
+// rows are dropped once their range and the next (which they prime) are
+// deflated, so a large picture does not hold all its filtered rows at once.
 class FilteredRanges {
 public:
     explicit FilteredRanges(std::size_t ranges)
@@ -60,9 +62,12 @@ public:
         , chosen_(ranges)
         , trialsLeft_(ranges)
         , ready_(ranges)
+        , usesLeft_(ranges)
     {
         for (auto& left : trialsLeft_)
             left = static_cast<int>(Filterings.size());
+        for (std::size_t range = 0; range < ranges; ++range)
+            usesLeft_[range] = range + 1 < ranges ? 2 : 1;
     }
 
     // Also for a trial that failed, so that no one waits for it for ever
@@ -90,6 +95,13 @@ public:
         return chosen_[range];
     }
 
+    // A range or the next one has been deflated.
+    void used(std::size_t range)
+    {
+        if (--usesLeft_[range] == 0)
+            std::vector<std::uint8_t>().swap(chosen_[range]);
+    }
+
 private:
     struct Trial {
         std::vector<std::uint8_t> rows;
@@ -99,11 +111,13 @@ private:
     std::vector<std::vector<std::uint8_t>> chosen_;
     std::vector<std::atomic<int>> trialsLeft_;
     std::vector<std::atomic<bool>> ready_;
+    std::vector<std::atomic<int>> usesLeft_;
 };
 
-// One thread's work: its tasks are first the trials of every range, then
-// every range's final deflating. Tasks are taken in order, so the trials a
-// range's deflating waits for are all under way by then, and none of them waits.
+// One thread's work: range by range, the range's trials and then its final
+// deflating. Tasks are taken in order, so the trials a range's deflating
+// waits for (its own and the range before's) are all under way by then, and
+// none of them waits; and only the ranges in hand hold filtered rows.
 class RangeEncoder {
 public:
     RangeEncoder(const Picture& picture, const RangeCut& cut, FilteredRanges& filtered, std::vector<BitStream>& ranges,
@@ -116,18 +130,21 @@ public:
     {
     }
 
-    static std::size_t taskCount(const RangeCut& cut) { return (Filterings.size() + 1) * cut.count(); }
+    static std::size_t taskCount(const RangeCut& cut) { return TasksPerRange * cut.count(); }
 
     void operator()(std::size_t task)
     {
-        const std::size_t trials = Filterings.size() * cut_.count();
-        if (task < trials)
-            trial(task / Filterings.size(), task % Filterings.size());
+        const std::size_t range = task / TasksPerRange;
+        const std::size_t step = task % TasksPerRange;
+        if (step < Filterings.size())
+            trial(range, step);
         else
-            deflateRange(task - trials);
+            deflateRange(range);
     }
 
 private:
+    static constexpr std::size_t TasksPerRange = Filterings.size() + 1;
+
     void trial(std::size_t range, std::size_t trial)
     {
         std::vector<std::uint8_t> rows;
@@ -156,6 +173,9 @@ private:
         input_.insert(input_.end(), own.begin(), own.end());
         finalEncoder_.encode(input_, start, FilteredRowSize(picture_.width()), index + 1 == cut_.count(), ranges_[index]);
         checksums_[index] = adler32_z(adler32(0, nullptr, 0), own.data(), own.size());
+        filtered_.used(index);
+        if (index > 0)
+            filtered_.used(index - 1);
     }
 
     const Picture& picture_;
