@@ -252,6 +252,24 @@ TEST(DeflateEncoderWindowTest, ReachesNoFurtherBackThanTheWindow)
     }
 }
 
+TEST(DeflateEncoderTest, EncodesTheSameWhenUsedAgain)
+{
+    // The PNG encoder keeps its encoders from range to range: nothing of an
+    // earlier input, longer or shorter, may change the next one's stream.
+    for (const int chainLimit : {0, 64}) {
+        DeflateEncoder reused(chainLimit);
+        for (const InputCase& c : inputCases()) {
+            for (const std::size_t start : {std::size_t{0}, c.input.size() / 2}) {
+                BitStream again;
+                reused.encode(c.input, start, c.rowBytes, true, again);
+                const BitStream fresh = encoded(c.input, start, c.rowBytes, true, chainLimit);
+                EXPECT_EQ(again.bits, fresh.bits) << c.name << " from " << start << ", chain " << chainLimit;
+                EXPECT_EQ(again.bytes, fresh.bytes) << c.name << " from " << start << ", chain " << chainLimit;
+            }
+        }
+    }
+}
+
 TEST(DeflateEncoderTest, WritesNothingForNoBytesBeforeTheLastBlock)
 {
     const Bytes input = randomBytes(100, 25);
