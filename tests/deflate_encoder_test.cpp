@@ -454,8 +454,7 @@ TEST(AppendBitsTest, KeepsThatTheStreamMustStartOnAByte)
                 BitStream from = writtenAtOnce(byte);
                 from.startsOnByte = fromOnByte;
                 AppendBits(to, from);
-                const bool expected = toEmpty ? fromOnByte : toOnByte || fromOnByte;
-                EXPECT_EQ(to.startsOnByte, expected)
+                EXPECT_EQ(to.startsOnByte, toOnByte || fromOnByte)
                     << "to " << (toEmpty ? "empty" : "8 bits") << ", on a byte: " << toOnByte << " and " << fromOnByte;
             }
         }

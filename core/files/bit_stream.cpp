@@ -14,8 +14,7 @@ void AppendBits(BitStream& to, const BitStream& from)
             to.bytes.push_back(static_cast<std::uint8_t>(byte >> (8 - shift)));
         }
     }
-    if (to.bits == 0)
-        to.startsOnByte = from.startsOnByte;
+    to.startsOnByte = to.startsOnByte || from.startsOnByte;
     to.bits += from.bits;
     to.bytes.resize((to.bits + 7) / 8);
 }

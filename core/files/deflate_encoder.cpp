@@ -351,6 +351,7 @@ void DeflateEncoder::writeBlock(std::span<const std::uint8_t> bytes, bool last, 
 void AppendDeflateBlocks(BitStream& stream, const BitStream& blocks)
 {
     if (blocks.startsOnByte && stream.bits % 8 != 0) {
+        stream.startsOnByte = true;
         BitWriter writer(stream);
         writer.put(0, 3);  // not the last block; stored
         writer.alignToByte();

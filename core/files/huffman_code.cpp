@@ -60,28 +60,55 @@ void minimumRedundancyLengths(std::vector<std::uint32_t>& weights)
     }
 }
 
-// Moves codes that are too long up to the limit and lengthens shorter ones
-// until the lengths again make a complete code (Kraft's sum exactly 1).
-void limitLengths(std::array<int, 64>& counts, int limit)
+// Larmore and Hirschberg's package-merge, for when the unlimited code is
+// too long: the optimal code within `limit` bits. `weights` sorted
+// ascending; returns each one's code length. Packages are nodes over two
+// items of the level below; a symbol's length is how often its leaf is
+// among the 2n - 2 cheapest items of the last level, packages counted out.
+std::vector<std::uint32_t> packageMergeLengths(const std::vector<std::uint32_t>& weights, int limit)
 {
-    for (std::size_t length = static_cast<std::size_t>(limit) + 1; length < counts.size(); ++length) {
-        counts[static_cast<std::size_t>(limit)] += counts[length];
-        counts[length] = 0;
-    }
-    std::uint64_t kraft = 0;
-    for (int length = 1; length <= limit; ++length)
-        kraft += static_cast<std::uint64_t>(counts[static_cast<std::size_t>(length)]) << (limit - length);
-    while (kraft > (std::uint64_t{1} << limit)) {
-        --counts[static_cast<std::size_t>(limit)];
-        for (int length = limit - 1; length > 0; --length) {
-            if (counts[static_cast<std::size_t>(length)] > 0) {
-                --counts[static_cast<std::size_t>(length)];
-                counts[static_cast<std::size_t>(length) + 1] += 2;
-                break;
-            }
+    struct Node {
+        std::uint64_t weight;
+        std::int32_t first;  // a leaf: -1, and `second` is its symbol
+        std::int32_t second;
+    };
+    const std::size_t n = weights.size();
+    std::vector<Node> nodes;
+    nodes.reserve(n * static_cast<std::size_t>(limit) * 2);
+    for (std::size_t i = 0; i < n; ++i)
+        nodes.push_back({weights[i], -1, static_cast<std::int32_t>(i)});
+    std::vector<std::int32_t> leaves(n);
+    std::iota(leaves.begin(), leaves.end(), 0);
+    std::vector<std::int32_t> level = leaves;
+    for (int depth = 1; depth < limit; ++depth) {
+        std::vector<std::int32_t> packages;
+        for (std::size_t i = 0; i + 1 < level.size(); i += 2) {
+            const auto a = level[i];
+            const auto b = level[i + 1];
+            nodes.push_back({nodes[static_cast<std::size_t>(a)].weight + nodes[static_cast<std::size_t>(b)].weight, a, b});
+            packages.push_back(static_cast<std::int32_t>(nodes.size() - 1));
         }
-        --kraft;
+        // Leaves first among equals, so the result does not depend on the sort.
+        std::vector<std::int32_t> merged(n + packages.size());
+        std::merge(leaves.begin(), leaves.end(), packages.begin(), packages.end(), merged.begin(),
+                   [&](std::int32_t a, std::int32_t b) {
+                       return nodes[static_cast<std::size_t>(a)].weight < nodes[static_cast<std::size_t>(b)].weight;
+                   });
+        level = std::move(merged);
     }
+    std::vector<std::uint32_t> lengths(n, 0);
+    std::vector<std::int32_t> pending(level.begin(), level.begin() + static_cast<std::ptrdiff_t>(2 * n - 2));
+    while (!pending.empty()) {
+        const Node& node = nodes[static_cast<std::size_t>(pending.back())];
+        pending.pop_back();
+        if (node.first < 0) {
+            ++lengths[static_cast<std::size_t>(node.second)];
+        } else {
+            pending.push_back(node.first);
+            pending.push_back(node.second);
+        }
+    }
+    return lengths;
 }
 
 }  // namespace
@@ -101,20 +128,16 @@ std::vector<std::uint8_t> HuffmanCodeLengths(std::span<const std::uint32_t> freq
     std::stable_sort(symbols.begin(), symbols.end(),
                      [&](std::uint16_t a, std::uint16_t b) { return weight(a) < weight(b); });
 
-    std::vector<std::uint32_t> depths(symbols.size());
-    std::transform(symbols.begin(), symbols.end(), depths.begin(), weight);
+    std::vector<std::uint32_t> weights(symbols.size());
+    std::transform(symbols.begin(), symbols.end(), weights.begin(), weight);
+    std::vector<std::uint32_t> depths = weights;
     minimumRedundancyLengths(depths);
-    std::array<int, 64> counts{};
-    for (const std::uint32_t depth : depths)
-        ++counts[std::min<std::size_t>(depth, counts.size() - 1)];
-    limitLengths(counts, limit);
-
-    // The longest codes to the rarest symbols.
+    // The rarest symbol, first, has the longest code.
+    if (depths.front() > static_cast<std::uint32_t>(limit))
+        depths = packageMergeLengths(weights, limit);
     std::vector<std::uint8_t> lengths(frequencies.size(), 0);
-    std::size_t next = 0;
-    for (int length = limit; length > 0; --length)
-        for (int i = 0; i < counts[static_cast<std::size_t>(length)]; ++i)
-            lengths[symbols[next++]] = static_cast<std::uint8_t>(length);
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        lengths[symbols[i]] = static_cast<std::uint8_t>(depths[i]);
     return lengths;
 }
 
