@@ -26,7 +26,8 @@ cores=$(nproc)
 batch_size=200
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scaling_folder=
+trap 'rm -rf "$work" ${scaling_folder:+"$scaling_folder"}' EXIT
 
 # The benchmark composition as a composition file: record i has style i mod 6,
 # its corner at ((37 i) mod 250, (53 i) mod 250), a size of 250 + (29 i) mod
@@ -210,11 +211,14 @@ measure_png
 # folder after, so on a disk the batch can go no faster than the device takes
 # synced writes: the device is named, and its synced write speed (dd with
 # conv=fsync, of as many bytes as the batch writes) is given beside it.
+# SCALING_FOLDER puts the batch on another file system, a tmpfs such as
+# /dev/shm to see the processors' scaling without the disk's.
 # Usage: SCALING_ROUNDS=3 SCALING_CORES="1 2 4 8 15" scripts/measure_render.sh
 measure_batch_scaling() {
   local size=${SCALING_SIZE:-300} rounds=${SCALING_ROUNDS:-3}
   local counts=${SCALING_CORES:-$(seq -s ' ' 1 "$cores")}
-  local folder=$work/scaling
+  scaling_folder=$(mktemp -d "${SCALING_FOLDER:-$work}/scaling.XXXXXX")
+  local folder=$scaling_folder
   mkdir -p "$folder/in"
   for i in $(seq -w "$size"); do
     cp "$composition" "$folder/in/picture-$i.veltrane"

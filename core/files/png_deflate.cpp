@@ -114,10 +114,12 @@ private:
     std::vector<std::atomic<int>> usesLeft_;
 };
 
-// One thread's work: range by range, the range's trials and then its final
-// deflating. Tasks are taken in order, so the trials a range's deflating
-// waits for (its own and the range before's) are all under way by then, and
-// none of them waits; and only the ranges in hand hold filtered rows.
+// One thread's work: range by range, the range's trials, each range's final
+// deflating coming after the next range's trials. Tasks are taken in
+// order, so the trials a range's deflating waits for (its own and the range
+// before's) are all under way by then, and none of them waits; they have
+// mostly finished by then, so few threads wait at all; and only the ranges
+// in hand hold filtered rows.
 class RangeEncoder {
 public:
     RangeEncoder(const Picture& picture, const RangeCut& cut, FilteredRanges& filtered, std::vector<BitStream>& ranges,
@@ -130,21 +132,26 @@ public:
     {
     }
 
-    static std::size_t taskCount(const RangeCut& cut) { return TasksPerRange * cut.count(); }
+    static std::size_t taskCount(const RangeCut& cut) { return (Filterings.size() + 1) * cut.count(); }
 
+    // Tasks: the first range's trials, then for each further range its own
+    // trials and the deflating of the one before, then the last range's
+    // deflating.
     void operator()(std::size_t task)
     {
-        const std::size_t range = task / TasksPerRange;
-        const std::size_t step = task % TasksPerRange;
-        if (step < Filterings.size())
-            trial(range, step);
+        if (task < Filterings.size()) {
+            trial(0, task);
+            return;
+        }
+        const std::size_t range = 1 + (task - Filterings.size()) / (Filterings.size() + 1);
+        const std::size_t step = (task - Filterings.size()) % (Filterings.size() + 1);
+        if (range == cut_.count() || step == Filterings.size())
+            deflateRange(range - 1);
         else
-            deflateRange(range);
+            trial(range, step);
     }
 
 private:
-    static constexpr std::size_t TasksPerRange = Filterings.size() + 1;
-
     void trial(std::size_t range, std::size_t trial)
     {
         std::vector<std::uint8_t> rows;
