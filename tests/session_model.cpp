@@ -1117,8 +1117,11 @@ void SessionModel::dragOnPicture(const UserAction& action)
         selectEntry(target.slot);
         atPress = table_[target.slot];
     }
-    // The pointer has gone the start-drag distance.
-    bringTypedValueIntoRange();
+    // The pointer has gone the start-drag distance. A move brought the typed
+    // value into range at its press, before the boxes showed the record it
+    // took; they may show that record's own values, out of range as they are.
+    if (target.kind != PressKind::Move)
+        bringTypedValueIntoRange();
     if (target.kind == PressKind::Resize) {
         beginEvent();
         open = true;
