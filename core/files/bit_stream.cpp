@@ -5,7 +5,8 @@ void AppendBits(BitStream& to, const BitStream& from)
     const unsigned shift = to.bits % 8;
     const std::size_t fromBytes = (from.bits + 7) / 8;
     if (shift == 0) {
-        to.bytes.insert(to.bytes.end(), from.bytes.begin(), from.bytes.begin() + static_cast<std::ptrdiff_t>(fromBytes));
+        const auto end = from.bytes.begin() + static_cast<std::ptrdiff_t>(fromBytes);
+        to.bytes.insert(to.bytes.end(), from.bytes.begin(), end);
     } else {
         to.bytes.reserve(to.bytes.size() + fromBytes);
         for (std::size_t i = 0; i < fromBytes; ++i) {

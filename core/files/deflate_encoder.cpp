@@ -41,7 +41,8 @@ constexpr std::array<std::uint16_t, 30> DistanceBase = {1,   2,   3,   4,   5,  
 constexpr std::array<std::uint8_t, 30> DistanceExtraBits = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a block's header gives the code length code's lengths.
-constexpr std::array<std::uint8_t, 19> CodeLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr std::array<std::uint8_t, 19> CodeLengthOrder = {16, 17, 18, 0,  8, 7,  9, 6,  10, 5,
+                                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
 constexpr std::uint8_t RepeatPrevious = 16;  // 3 to 6 times, 2 extra bits
 constexpr std::uint8_t RepeatZero = 17;      // 3 to 10 times, 3 extra bits
 constexpr std::uint8_t RepeatZeroLong = 18;  // 11 to 138 times, 7 extra bits
@@ -55,12 +56,13 @@ struct CodeTables {
     constexpr CodeTables()
     {
         for (std::size_t code = 0; code + 1 < LengthBase.size(); ++code)
-            for (unsigned length = LengthBase[code]; length < LengthBase[code] + (1u << LengthExtraBits[code]); ++length)
+            for (unsigned length = LengthBase[code]; length < LengthBase[code] + (1u << LengthExtraBits[code]);
+                 ++length)
                 lengthCode[length] = static_cast<std::uint8_t>(code);
         lengthCode[LongestMatch] = static_cast<std::uint8_t>(LengthBase.size() - 1);
         for (std::size_t code = 0; code < DistanceBase.size(); ++code)
-            for (unsigned distance = DistanceBase[code]; distance < DistanceBase[code] + (1u << DistanceExtraBits[code]);
-                 ++distance) {
+            for (unsigned distance = DistanceBase[code];
+                 distance < DistanceBase[code] + (1u << DistanceExtraBits[code]); ++distance) {
                 if (distance <= 256)
                     nearDistanceCode[distance] = static_cast<std::uint8_t>(code);
                 else
@@ -146,9 +148,19 @@ void DeflateEncoder::encode(std::span<const std::uint8_t> input, std::size_t sta
     // The pixel before, the rows above and their neighbours, nearest first;
     // the order settles which of equally long matches is taken.
     const std::size_t pixel = 3;
-    tried_ = {pixel,         rowBytes,          rowBytes + pixel,     rowBytes - pixel, 2 * rowBytes,
-              1,             2 * rowBytes - pixel, 2 * rowBytes + 2 * pixel, 3 * rowBytes, rowBytes - 2 * pixel,
-              rowBytes + 2 * pixel, 4 * rowBytes, 2 * pixel};
+    tried_ = {pixel,
+              rowBytes,
+              rowBytes + pixel,
+              rowBytes - pixel,
+              2 * rowBytes,
+              1,
+              2 * rowBytes - pixel,
+              2 * rowBytes + 2 * pixel,
+              3 * rowBytes,
+              rowBytes - 2 * pixel,
+              rowBytes + 2 * pixel,
+              4 * rowBytes,
+              2 * pixel};
     if (chainLimit_ > 0) {
         head_.assign(std::size_t{1} << HashBits, -1);
         previous_.resize(WindowBytes);
@@ -169,7 +181,7 @@ void DeflateEncoder::encode(std::span<const std::uint8_t> input, std::size_t sta
             next = findMatch(at + 1);
         if (current.length >= ShortestMatch && next.length <= current.length) {
             addMatch(current);
-                    at += current.length;
+            at += current.length;
             current = findMatch(at);
         } else {
             addLiteral(input_[at]);
@@ -224,7 +236,8 @@ DeflateEncoder::Match DeflateEncoder::findMatch(std::size_t at)
             best.distance = distance;
         }
     };
-    for (const std::size_t distance : std::span(tried_).first(search_ == Search::Thorough ? tried_.size() : QuickTried)) {
+    const std::size_t distances = search_ == Search::Thorough ? tried_.size() : QuickTried;
+    for (const std::size_t distance : std::span(tried_).first(distances)) {
         if (distance == 0 || distance > reach)
             continue;
         consider(distance);
@@ -271,8 +284,10 @@ void DeflateEncoder::writeBlock(std::span<const std::uint8_t> bytes, bool last, 
     std::size_t distanceCodes = distanceLengths.size();
     while (distanceCodes > 1 && distanceLengths[distanceCodes - 1] == 0)
         --distanceCodes;
-    std::vector<std::uint8_t> allLengths(literalLengths.begin(), literalLengths.begin() + static_cast<std::ptrdiff_t>(literalCodes));
-    allLengths.insert(allLengths.end(), distanceLengths.begin(), distanceLengths.begin() + static_cast<std::ptrdiff_t>(distanceCodes));
+    std::vector<std::uint8_t> allLengths(literalLengths.begin(),
+                                         literalLengths.begin() + static_cast<std::ptrdiff_t>(literalCodes));
+    allLengths.insert(allLengths.end(), distanceLengths.begin(),
+                      distanceLengths.begin() + static_cast<std::ptrdiff_t>(distanceCodes));
     const std::vector<CodeLengthRun> runs = runLengthCoded(allLengths);
     std::array<std::uint32_t, 19> runFrequencies{};
     for (const CodeLengthRun& run : runs)

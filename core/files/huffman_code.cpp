@@ -85,7 +85,9 @@ std::vector<std::uint32_t> packageMergeLengths(const std::vector<std::uint32_t>&
         for (std::size_t i = 0; i + 1 < level.size(); i += 2) {
             const auto a = level[i];
             const auto b = level[i + 1];
-            nodes.push_back({nodes[static_cast<std::size_t>(a)].weight + nodes[static_cast<std::size_t>(b)].weight, a, b});
+            const std::uint64_t weight =
+                nodes[static_cast<std::size_t>(a)].weight + nodes[static_cast<std::size_t>(b)].weight;
+            nodes.push_back({weight, a, b});
             packages.push_back(static_cast<std::int32_t>(nodes.size() - 1));
         }
         // Leaves first among equals, so the result does not depend on the sort.

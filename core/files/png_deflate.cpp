@@ -79,8 +79,9 @@ public:
             return;
         Trial* const first = &trials_[Filterings.size() * range];
         // Paeth, the first, wins ties.
-        Trial* const best = std::min_element(first, first + Filterings.size(),
-                                             [](const Trial& a, const Trial& b) { return a.deflatedBits < b.deflatedBits; });
+        Trial* const best = std::min_element(first, first + Filterings.size(), [](const Trial& a, const Trial& b) {
+            return a.deflatedBits < b.deflatedBits;
+        });
         chosen_[range] = std::move(best->rows);
         for (Trial* trial = first; trial != first + Filterings.size(); ++trial)
             *trial = {};
@@ -174,11 +175,13 @@ private:
         input_.clear();
         if (index > 0) {
             const std::vector<std::uint8_t>& before = filtered_.rows(index - 1);
-            input_.assign(before.end() - static_cast<std::ptrdiff_t>(std::min(before.size(), WindowBytes)), before.end());
+            const auto tail = static_cast<std::ptrdiff_t>(std::min(before.size(), WindowBytes));
+            input_.assign(before.end() - tail, before.end());
         }
         const std::size_t start = input_.size();
         input_.insert(input_.end(), own.begin(), own.end());
-        finalEncoder_.encode(input_, start, FilteredRowSize(picture_.width()), index + 1 == cut_.count(), ranges_[index]);
+        const bool last = index + 1 == cut_.count();
+        finalEncoder_.encode(input_, start, FilteredRowSize(picture_.width()), last, ranges_[index]);
         checksums_[index] = adler32_z(adler32(0, nullptr, 0), own.data(), own.size());
         filtered_.used(index);
         if (index > 0)
