@@ -1,7 +1,7 @@
 #include "app/sized_export.h"
 
-#include "cli/job_memory.h"
-#include "cli/undrawable_record.h"
+#include "render/job_memory.h"
+#include "render/undrawable_record.h"
 #include "files/message_text.h"
 #include "render/render_records.h"
 

@@ -1,9 +1,9 @@
 #include "cli/batch_render.h"
 
-#include "cli/job_memory.h"
+#include "render/job_memory.h"
 #include "cli/picture_output.h"
 #include "cli/stop_signals.h"
-#include "cli/undrawable_record.h"
+#include "render/undrawable_record.h"
 #include "cli/work_queue.h"
 #include "files/atomic_file.h"
 #include "files/composition_file.h"

@@ -1,6 +1,6 @@
 // veltrane-render as users run it: the options, and the program itself on
 // files, pipes, terminals and standard streams.
-#include "cli/job_memory.h"
+#include "render/job_memory.h"
 #include "cli/render_options.h"
 #include "files/composition_file.h"
 #include "files/picture_file.h"

@@ -2,7 +2,7 @@
 // anew, the same bytes as veltrane-render --size; at 500 x 500 the picture on
 // display as before.
 #include "app/sized_export.h"
-#include "cli/job_memory.h"
+#include "render/job_memory.h"
 #include "files/composition_file.h"
 #include "files/picture_file.h"
 #include "render/render_records.h"

@@ -1,4 +1,4 @@
-#include "cli/undrawable_record.h"
+#include "render/undrawable_record.h"
 
 QString UndrawableRecordMessage(const QString& compositionName, const Composition& composition, std::size_t slot,
                                 PictureDimensions size)

@@ -1,4 +1,4 @@
-#include "cli/job_memory.h"
+#include "render/job_memory.h"
 
 #include <algorithm>
 #include <cstdio>
