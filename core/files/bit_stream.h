@@ -57,7 +57,6 @@ public:
         }
     }
     void alignToByte() { put(0, (8 - pending_) & 7); }
-    int bitsIntoByte() const { return pending_; }
 
 private:
     BitStream& stream_;

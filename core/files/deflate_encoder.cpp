@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::size_t WindowBytes = 32 * 1024;
 constexpr std::size_t ShortestMatch = 3;
 constexpr std::size_t LongestMatch = 258;
 // A three-byte match further back than this costs more than its literals:
@@ -163,9 +162,9 @@ void DeflateEncoder::encode(std::span<const std::uint8_t> input, std::size_t sta
               2 * pixel};
     if (chainLimit_ > 0) {
         head_.assign(std::size_t{1} << HashBits, -1);
-        previous_.resize(WindowBytes);
+        previous_.resize(DeflateWindowBytes);
     }
-    inserted_ = start > WindowBytes ? start - WindowBytes : 0;
+    inserted_ = start > DeflateWindowBytes ? start - DeflateWindowBytes : 0;
     symbols_.clear();
     literalFrequencies_.fill(0);
     distanceFrequencies_.fill(0);
@@ -210,7 +209,7 @@ void DeflateEncoder::insertUpTo(std::size_t end)
         std::int32_t& head = head_[hashAt(input_ + inserted_)];
         // 0 for none: no place is its own predecessor.
         const std::size_t step = head < 0 ? 0 : inserted_ - static_cast<std::size_t>(head);
-        previous_[inserted_ % WindowBytes] = static_cast<std::uint16_t>(step > WindowBytes ? 0 : step);
+        previous_[inserted_ % DeflateWindowBytes] = static_cast<std::uint16_t>(step > DeflateWindowBytes ? 0 : step);
         head = static_cast<std::int32_t>(inserted_);
     }
     inserted_ = std::max(inserted_, end);
@@ -223,7 +222,7 @@ DeflateEncoder::Match DeflateEncoder::findMatch(std::size_t at)
     if (at >= end_ || end_ - at < ShortestMatch)
         return best;
     const std::size_t limit = std::min(LongestMatch, end_ - at);
-    const std::size_t reach = std::min(at, WindowBytes);
+    const std::size_t reach = std::min(at, DeflateWindowBytes);
     best.length = ShortestMatch - 1;
     const auto consider = [&](std::size_t distance) {
         const std::uint8_t* here = input_ + at;
@@ -252,7 +251,7 @@ DeflateEncoder::Match DeflateEncoder::findMatch(std::size_t at)
         consider(distance);
         if (best.length == limit)
             break;
-        const std::size_t step = previous_[(at - distance) % WindowBytes];
+        const std::size_t step = previous_[(at - distance) % DeflateWindowBytes];
         distance = step == 0 ? 0 : distance + step;
     }
     if (best.distance == 0)

@@ -8,6 +8,10 @@
 #include <span>
 #include <vector>
 
+// How far back a deflate match may reach, so all a primed stream needs of
+// what came before it.
+constexpr std::size_t DeflateWindowBytes = 32 * 1024;
+
 // A raw deflate encoder for PNG rows. The matches that make filtered
 // picture rows small are mostly with the row above and with the pixel
 // before; a general match finder (zlib's hash chains) reaches the row above

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <span>
 
 namespace {
 
@@ -18,7 +17,6 @@ namespace {
 // ranges of 64 KiB). A range is always longer than the 32 KiB deflate
 // reaches back, so a range's dictionary lies in the range before it alone.
 constexpr std::size_t RangeBytes = 64 * 1024;
-constexpr std::size_t WindowBytes = 32 * 1024;
 // The trials that choose a range's filtering search quickly and only a few
 // steps down the hash chains: on the examples they choose as well as the
 // final search would, in a fraction of its time. Measured in the README.
@@ -175,7 +173,7 @@ private:
         input_.clear();
         if (index > 0) {
             const std::vector<std::uint8_t>& before = filtered_.rows(index - 1);
-            const auto tail = static_cast<std::ptrdiff_t>(std::min(before.size(), WindowBytes));
+            const auto tail = static_cast<std::ptrdiff_t>(std::min(before.size(), DeflateWindowBytes));
             input_.assign(before.end() - tail, before.end());
         }
         const std::size_t start = input_.size();
